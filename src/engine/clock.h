@@ -1,0 +1,50 @@
+#pragma once
+// The practice clock: the one source of time and of periodic timers.
+//
+// Everything that waits, timestamps or ticks takes a Clock. The product uses RealClock
+// (CLOCK_MONOTONIC and a real-time timer thread); tests and rendering use VirtualClock, on which time
+// advances only while the practice thread sleeps. Both live in src/platform.
+
+#include <cstdint>
+
+namespace tavy {
+
+// Nanoseconds on the practice clock. 0 is the clock's origin (for VirtualClock, its creation).
+using TimeNs = std::int64_t;
+
+constexpr TimeNs kNsPerMs = 1'000'000;
+
+// A periodic timer callback, the stand-in of a multimedia timer's callback. It runs on the timer's
+// thread, receives the id its timer was started with and the user pointer, and must never allocate,
+// lock or block.
+using TimerCallback = void (*)(unsigned timer_id, void* user);
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    // Current time. Thread safe; cheap enough for a timer callback.
+    virtual TimeNs now() const = 0;
+
+    // Milliseconds since the origin, wrapping at 2^32 (the stand-in of timeGetTime).
+    std::uint32_t nowMs() const { return static_cast<std::uint32_t>(now() / kNsPerMs); }
+
+    // Blocks the calling (practice) thread for the given time. On VirtualClock this is the only way time
+    // advances: every timer tick and scheduled action due up to the wake-up runs first, in order.
+    virtual void sleepMs(int ms) = 0;
+
+    // Starts a periodic timer: the first tick comes one period after the start, then every period on
+    // absolute deadlines. Returns its id, never 0; 0 when the timer could not be started.
+    // A callback may kill its own timer.
+    virtual unsigned startTimer(unsigned period_ms, unsigned resolution_ms, TimerCallback callback,
+                                void* user) = 0;
+
+    // Stops a timer. After it returns from any thread but the timer's own, the callback no longer runs.
+    virtual void killTimer(unsigned timer_id) = 0;
+
+    // The finest and coarsest timer resolution the system offers, in ms (timeGetDevCaps).
+    virtual unsigned minResolutionMs() const { return 1; }
+    virtual unsigned maxResolutionMs() const { return 1'000'000; }
+};
+
+} // namespace tavy
