@@ -1,0 +1,71 @@
+#pragma once
+// What a practice generator sees of the practice thread that runs it: the one send path, the stop
+// flag, waits on the practice clock, the settings and controls, the key queue, the practice text and
+// the main window's synchronous calls. ToneThread implements it; tests may fake it.
+//
+// Every call is made on the practice thread.
+
+#include "settings/setting_id.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavy {
+
+class PracticeText;
+
+class PracticeContext {
+public:
+    virtual ~PracticeContext() = default;
+
+    // The send path. `SendChar` takes one code-page-932 byte and applies the escapes ('#' line feed,
+    // '_' space, '\' Wabun, '^' Latin) and the automatic switch on [ﾎﾚ] / [BT] / [ﾗﾀ]; it returns the
+    // character's length in units, 0 for controls and bytes without a code, -1 when the practice was
+    // stopped while waiting for room. `SendText` sends every byte, returning the sum or -1 at once.
+    virtual int SendChar(std::uint8_t c) = 0;
+    virtual int SendText(std::string_view cp932) = 0;
+
+    // Measuring marks of the speed test.
+    virtual void MarkStart() = 0;
+    virtual void MarkEnd() = 0;
+
+    // The stop flag, set by the main thread (Stop, Esc, closing the window).
+    virtual bool stopRequested() const = 0;
+    // Sleeps on the practice clock (the only way a practice waits).
+    virtual void sleepMs(int ms) = 0;
+
+    // The loop flag of this practice; the speed test clears it.
+    virtual void clearLoop() = 0;
+
+    // The practice's alphabet: true while it sends in Wabun (also selects the keyboard columns).
+    virtual bool wabun() const = 0;
+    // Alphabet and speed as captured when the practice started.
+    virtual bool wabunAtStart() const = 0;
+    virtual int speedCpm() const = 0;
+    // The random character set built at the start (code-page-932 bytes); mode 6 replaces it.
+    virtual const std::string& charSet() const = 0;
+    virtual void setCharSet(std::string cp932) = 0;
+
+    // Settings and main-window controls, read at the moment they are needed.
+    virtual int setting(SettingId id) const = 0;
+    // String settings (DataDir, DataFile, KbdMem1..10) as code-page-932 bytes, ready to send.
+    virtual std::string settingBytes(SettingId id) const = 0;
+
+    // Next KeyCode from KeyQueue (virtual key in bits 0-7, bit 8 = Shift), or -1 when empty.
+    virtual int nextKey() = 0;
+
+    // The practice text of the file modes and of repeat (the viewer's lines).
+    virtual PracticeText& practiceText() = 0;
+
+    // The program-wide shuffle picker (GetRandom) and the shared random generator (RandomBelow).
+    virtual int GetRandom(int n) = 0;
+    virtual int RandomBelow(int n) = 0;
+
+    // Main-window calls, applied synchronously after every character posted before them.
+    virtual void setStatusText(int panel, std::string_view utf8) = 0;
+    virtual void ShowComment(std::string_view cp932_line) = 0; // a ';' comment-message line
+    virtual void showMessage(std::string_view utf8) = 0;       // waits until the user closes it
+};
+
+} // namespace tavy
