@@ -1,0 +1,110 @@
+#include "cli/cli_app.h"
+
+#include "cli/decode_command.h"
+#include "cli/exit_status.h"
+#include "cli/play_command.h"
+#include "cli/settings_command.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+
+namespace tavy {
+
+namespace {
+
+constexpr std::int64_t kMaxSeed = std::numeric_limits<std::uint32_t>::max();
+
+// Parsed values that need a step before they land in the options.
+struct SessionExtras {
+    std::string clock = "virtual";
+    std::optional<std::int64_t> seed;
+};
+
+void addSessionOptions(CLI::App& command, SessionOptions& options, SessionExtras& extras) {
+    command.add_option("--config", options.configDir,
+                       "settings folder (read DIR/TESSIL/TAVY.conf; never written)");
+    command.add_option("--speed", options.speed, "speed in characters per minute (ToneSpdExe)");
+    command.add_option("--set", options.sets, "NAME=VALUE: a setting or main-window control")
+        ->allow_extra_args(false);
+    command.add_option("--clock", extras.clock, "virtual (default) or real")
+        ->check(CLI::IsMember({"virtual", "real"}));
+    command.add_option("--events", options.eventsPath, "timeline as JSON Lines (- for stdout)");
+    command.add_option("--memo", options.memoPath, "practice memo as the window shows it");
+    command.add_option("--wav", options.wavPath, "render the sound to an audio file");
+    command.add_flag("--audio", options.audio, "play on the default sound device (real clock)");
+    command.add_option("--seed", extras.seed, "seed of the random generator")
+        ->check(CLI::Range(std::int64_t{0}, kMaxSeed));
+    command.add_flag("--trace-output", options.traceOutput,
+                     "add the output-level operations to the timeline");
+}
+
+void finishSessionOptions(SessionOptions& options, const SessionExtras& extras) {
+    options.realClock = extras.clock == "real" || options.audio;
+    if (extras.seed) options.seed = static_cast<std::uint32_t>(*extras.seed);
+}
+
+} // namespace
+
+int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"TAVY-Pro: Morse practice without a window", "tavy-cli"};
+    app.require_subcommand(1);
+
+    PlayOptions play;
+    SessionExtras play_extras;
+    CLI::App* play_command = app.add_subcommand("play", "run one practice");
+    addSessionOptions(*play_command, play.session, play_extras);
+    play_command->add_option("--text", play.text, "send this text (ASCII, half-width kana, ヰ, ヱ)");
+    play_command->add_option("--mode", play.mode, "practice mode: -2 speed test, -1 repeat, 0-7")
+        ->check(CLI::Range(-2, 7));
+    play_command->add_option("--repeat-file", play.repeatFile, "memo whose text --mode -1 repeats")
+        ->check(CLI::ExistingFile);
+    play_command->add_option("--stop-after", play.stopAfterMs, "press Stop at this time (ms)")
+        ->check(CLI::NonNegativeNumber);
+
+    DecodeOptions decode;
+    SessionExtras decode_extras;
+    CLI::App* decode_command = app.add_subcommand("decode", "run send practice on a scripted key");
+    addSessionOptions(*decode_command, decode.session, decode_extras);
+    decode_command->add_option("--keys", decode.keysPath, "lines \"T BITS\" (ms, contacts)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    decode_command->add_option("--tail", decode.tailMs, "stop this many ms after the last line")
+        ->check(CLI::NonNegativeNumber);
+
+    SettingsCommandOptions settings;
+    CLI::App* settings_command =
+        app.add_subcommand("settings", "print the device survey and the settings as loaded");
+    settings_command->add_option("--config", settings.configDir, "settings folder");
+
+    // CLI11 would only say that a command is missing; name the word it did not know.
+    if (argc > 1 && argv[1][0] != '-') {
+        const auto& commands = app.get_subcommands([&](const CLI::App* command) {
+            return command->check_name(argv[1]);
+        });
+        if (commands.empty()) return badArgument(err, std::string("unknown command: ") + argv[1]);
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) { // --help
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        return badArgument(err, e.what());
+    }
+
+    if (*play_command) {
+        finishSessionOptions(play.session, play_extras);
+        if (play.text.has_value() == play.mode.has_value())
+            return badArgument(err, "play: give exactly one of --text and --mode");
+        return runPlayCommand(play, out, err);
+    }
+    if (*decode_command) {
+        finishSessionOptions(decode.session, decode_extras);
+        return runDecodeCommand(decode, out, err);
+    }
+    return runSettingsCommand(settings, out, err);
+}
+
+} // namespace tavy

@@ -1,0 +1,26 @@
+#include "cli/cli_practice_host.h"
+
+#include "practice/rand_pick.h"
+#include "settings/settings_model.h"
+#include "sound/tone_output_factory.h"
+
+namespace tavy {
+
+CliPracticeHost::CliPracticeHost(const SettingsModel& settings, CliTimeline& timeline,
+                                 AudioSystem& audio, PracticeText& text, KeySource* keyboard)
+    : m_settings(settings), m_timeline(timeline), m_audio(audio), m_text(text),
+      m_keyboard(keyboard) {}
+
+int CliPracticeHost::setting(SettingId id) const { return m_settings.value(id); }
+
+std::string CliPracticeHost::settingText(SettingId id) const { return m_settings.text(id); }
+
+int CliPracticeHost::JoyCount() const { return m_settings.survey().JoyCount; }
+
+std::unique_ptr<ToneOutput> CliPracticeHost::makeToneOutput(const ToneParams& params) {
+    return tavy::makeToneOutput(params, m_audio, m_timeline, &m_timeline);
+}
+
+int CliPracticeHost::GetRandom(int n) { return tavy::GetRandom(n); }
+
+} // namespace tavy

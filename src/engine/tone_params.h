@@ -1,0 +1,39 @@
+#pragma once
+// The sound and speed settings handed to a tone stream, its constructor flags, and the one rule that
+// turns a speed into the Morse unit.
+
+#include <cassert>
+#include <cstdint>
+
+namespace tavy {
+
+// Filled by the practice driver from the environment settings and the main window's controls.
+struct ToneParams {
+    int SndSel = 0;          // output: 0 none, 1 BEEP, 2 MIDI, 3 WAVE
+    int BeepMod = 0;         // BEEP hardware: 0 off, 1 DOS/V, 2 PC-98
+    int MidiDev = 0;         // MIDI output device (index in the settings list)
+    int DSndDev = 0;         // WAVE device index; 0 = default device
+    int DSndWave = 0;        // WAVE form: 0 sine, 1 square
+    int SpeedCpm = 50;       // characters per minute, 5-500
+    int CrTimeMs = 1000;     // pause after a new line
+    std::uint8_t ToneNo = 1; // MIDI program 1-128
+    std::uint8_t ToneKey = 69;  // pitch as a MIDI note number, 15-127
+    std::uint8_t ToneVol = 127; // volume 0-127
+    std::uint8_t ToneEco = 0;   // MIDI reverb depth 0-127
+    int SendAutoCR = 0;         // automatic line feed: 0 none, 1 short, 2 medium, 3 long
+};
+
+// Constructor flags of the tone stream; other bits are ignored.
+constexpr int STM_CODEDISP = 0x10;   // display dots and dashes instead of characters
+constexpr int STM_WABUN = 0x20;      // start in the Wabun alphabet
+constexpr int STM_AUTOSWITCH = 0x40; // the decoder switches alphabet on ﾎﾚ / ﾗﾀ
+constexpr int STM_KEYER = 0x80;      // electronic keyer instead of a straight key
+
+// One Morse unit (one dot) in ms at a speed in characters per minute. PARIS and its word space are
+// 50 units, so a speed of s characters per minute is s / 5 words per minute.
+constexpr unsigned unitMsForSpeed(int speed_cpm) {
+    assert(speed_cpm > 0);
+    return 6000u / static_cast<unsigned>(speed_cpm);
+}
+
+} // namespace tavy

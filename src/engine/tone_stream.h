@@ -1,0 +1,161 @@
+#pragma once
+// `TONESTM`, the tone stream: the Morse engine of one practice session.
+//
+// It owns the element queue (its base `LINGBUF`), one periodic timer on the practice clock and one
+// tone output. In receive practice the timer is the keying timer (`KeyingTick`, one tick per Morse
+// unit) that plays the queued characters; in send practice it is the 10 ms decoder (`DecodeTick`)
+// that samples the key. Both switch the tone through ToneOn / ToneOff, which also key the serial
+// port's RTS line, and post what is shown to the practice memo through the ShowCharSink.
+//
+// Thread contract:
+//   practice thread - construction, SetTone, PutChar, PutEntry, MarkStart, MarkEnd, Pending, Clear,
+//                     Finish, destruction (only after Finish has returned);
+//   timer thread    - the tick callbacks: Get, the keying and decoder state, TickCount, MeasTicks,
+//                     MeasMs, Running, and Wabun in send practice.
+// Running, Wabun, TickCount, MeasTicks and MeasMs are atomics; MeasMs is stored before Running
+// drops, so Finish returns the final measurement. Everything else of the timer side is touched by
+// the timer thread alone.
+
+#include "engine/clock.h"
+#include "engine/code_entry.h"
+#include "engine/engine_trace.h"
+#include "engine/key_decoder.h"
+#include "engine/key_source.h"
+#include "engine/lingbuf.h"
+#include "engine/pause_source.h"
+#include "engine/serial_lines.h"
+#include "engine/show_char_sink.h"
+#include "engine/tone_output.h"
+#include "engine/tone_params.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace tavy {
+
+// What a stream talks to besides its output.
+struct StreamLinks {
+    Clock& clock;
+    ShowCharSink& show;                 // WM_SHOWCHAR posts
+    const PauseSource* pause = nullptr; // nullptr: never paused
+    EngineTrace* trace = nullptr;       // nullptr: no trace
+    KeySource* keyboard = nullptr;      // send practice: keyboard contacts
+    KeySource* joystick = nullptr;      // send practice: joystick contacts (used when JoyId >= 0)
+};
+
+// Practice modes from this number on are send practice; below it (negative test modes included),
+// receive practice.
+constexpr int kFirstSendMode = 8;
+
+// The queue holds 256 entries everywhere in this program.
+constexpr int kStreamQueueCapacity = 256;
+
+class TONESTM : public LINGBUF, private DecoderSink {
+public:
+    // `com_port` nullptr: no port (the invalid handle). `output` nullptr: output 0, none.
+    // Starts the timer; if the clock cannot start it, the stream counts as not running and Finish
+    // returns at once.
+    TONESTM(int mode, const ToneParams& params, int joy_id, SerialLines* com_port, int flags,
+            std::unique_ptr<ToneOutput> output, StreamLinks links);
+    ~TONESTM() override;
+
+    // The sound set-up, once, right after construction.
+    void SetTone(std::uint8_t program, std::uint8_t key, std::uint8_t volume, std::uint8_t reverb);
+
+    // Queues one character byte. 0: the queue is nearly full, nothing queued (wait and call again);
+    // -1: a control character was queued, or the byte is in neither table (nothing queued);
+    // otherwise the character's length in units.
+    int PutChar(std::uint8_t c);
+    // Queues a record; Put's result (0 when it did not fit).
+    int PutEntry(const CodeEntry* entry);
+    // The speed-measurement marks. Only Put's limit applies to them, not the nearly-full limit.
+    void MarkStart();
+    void MarkEnd();
+    // Queues End, waits on the clock until the timer has taken it, and returns MeasMs.
+    unsigned Finish();
+
+    // The contacts of every key source, OR-ed: the keyboard always, the joystick when JoyId >= 0,
+    // and the serial port's DSR (dot) and CTS (dash) when a port is given and its status reads.
+    int ReadKey();
+
+    // The timer callbacks (the user pointer is the stream).
+    static void KeyingTick(unsigned timer_id, void* user);
+    static void DecodeTick(unsigned timer_id, void* user);
+
+    bool running() const { return m_Running.load(std::memory_order_acquire); }
+    bool wabun() const { return m_Wabun.load(std::memory_order_relaxed); }
+    bool sendPractice() const { return m_sendPractice; }
+    unsigned unitMs() const { return m_UnitMs; }
+    int crMs() const { return m_CrMs; }
+    unsigned timerId() const { return m_TimerId; }
+    unsigned timerRes() const { return m_TimerRes; }
+    int joyId() const { return m_JoyId; }
+    int output() const { return m_Output; }
+    bool autoSwitch() const { return m_AutoSwitch; }
+    bool codeDisp() const { return m_CodeDisp; }
+    bool keyer() const { return m_Keyer; }
+    int autoCrDots() const { return m_AutoCrDots; }
+    int tickCount() const { return m_TickCount.load(std::memory_order_relaxed); }
+    int measTicks() const { return m_MeasTicks.load(std::memory_order_relaxed); }
+    unsigned measMs() const { return m_MeasMs.load(std::memory_order_acquire); }
+
+private:
+    // The tone dispatch: the output's action (none for output 0), then the RTS line of the port.
+    void ToneOn(int kind, TimeNs t);
+    void ToneOff(int kind, TimeNs t);
+    void post(std::uint32_t w, TimeNs t) { m_links.show.postShowChar(w, t); }
+    const CodeEntry* takeEntry() { return reinterpret_cast<const CodeEntry*>(Get()); }
+    // End taken by either callback: the timer kills itself and the stream stops.
+    void stop(unsigned timer_id);
+
+    void keyingTick(unsigned timer_id);
+    void nextElement(TimeNs t);
+
+    void decodeTick(unsigned timer_id);
+    // The decoder's view of the stream.
+    void sideToneOn(TimeNs t) noexcept override { ToneOn(kToneKeyHeld, t); }
+    void sideToneOff(TimeNs t) noexcept override { ToneOff(kToneKeyHeld, t); }
+    void postShow(std::uint32_t w, TimeNs t) noexcept override { post(w, t); }
+    bool inWabun() const noexcept override { return wabun(); }
+    void setWabun(bool wabun) noexcept override {
+        m_Wabun.store(wabun, std::memory_order_relaxed);
+    }
+
+    StreamLinks m_links;
+    std::unique_ptr<ToneOutput> m_output;
+    SerialLines* m_ComPort;
+    const bool m_sendPractice;
+
+    unsigned m_UnitMs;
+    int m_CrMs;
+    unsigned m_TimerId = 0;
+    // Half a unit, at least 2 ms, within the clock's limits. On Windows this resolution was also
+    // raised system-wide for the stream's life (timeBeginPeriod / timeEndPeriod); Linux has no such
+    // global setting, so it is only handed to the clock with the keying timer.
+    unsigned m_TimerRes;
+    std::atomic<bool> m_Running{false};
+    int m_JoyId;
+    std::atomic<int> m_TickCount{0};
+    std::atomic<int> m_MeasTicks{0};
+    std::atomic<unsigned> m_MeasMs{0};
+    int m_Output;
+    std::atomic<bool> m_Wabun;
+    bool m_AutoSwitch;
+    bool m_CodeDisp;
+    bool m_Keyer;
+    int m_AutoCrDots;
+
+    // Keying timer state (timer thread only); a new stream starts in the fetch state.
+    int m_ElemState = -1;     // -1 fetch, 0 letter gap, 1 dot, 2 dash, 3 word space, 4 CR pause
+    int m_ElemTicks = 0;      // ticks in the current state
+    std::uint32_t m_CurPattern = 0; // normalised; the element being played in bits 15-14
+    std::uint16_t m_CurCode = 0;    // 0 after BracketClose: its letter gap posts nothing
+    bool m_InBracket = false;       // playing the letters of a [ ] prosign
+    std::uint32_t m_measStartMs = 0; // clock ms at MeasureStart
+
+    // Send practice: the decoder (timer thread only).
+    KeyDecoder m_decoder;
+};
+
+} // namespace tavy

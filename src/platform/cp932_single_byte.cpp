@@ -1,0 +1,117 @@
+#include "platform/cp932_single_byte.h"
+
+#include "platform/cp932_codec.h"
+
+#include <array>
+
+namespace tavy {
+
+namespace {
+
+constexpr char32_t kHalfWidthFirst = 0xFF61; // ｡, byte 0xA1
+constexpr char32_t kHalfWidthLast = 0xFF9F;  // ﾟ, byte 0xDF
+constexpr char32_t kKatakanaWi = 0x30F0;     // ヰ
+constexpr char32_t kKatakanaWe = 0x30F1;     // ヱ
+constexpr std::uint8_t kWiByte = 0x60;
+constexpr std::uint8_t kWeByte = 0x7E;
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The shown text of every byte, built once.
+const std::array<std::string, 256>& shownTexts() {
+    static const std::array<std::string, 256> texts = [] {
+        std::array<std::string, 256> t;
+        for (int c = 0x20; c <= 0x7E; ++c) appendUtf8(t[c], static_cast<char32_t>(c));
+        t[kWiByte].clear();
+        appendUtf8(t[kWiByte], kKatakanaWi);
+        t[kWeByte].clear();
+        appendUtf8(t[kWeByte], kKatakanaWe);
+        for (int c = 0xA1; c <= 0xDF; ++c) {
+            appendUtf8(t[c], kHalfWidthFirst + static_cast<char32_t>(c - 0xA1));
+        }
+        return t;
+    }();
+    return texts;
+}
+
+// The code point of the UTF-8 sequence at `pos` and its length; std::nullopt (length 1) for a
+// malformed, overlong or surrogate sequence.
+struct Decoded {
+    std::optional<char32_t> code_point;
+    std::size_t length;
+};
+
+Decoded decodeUtf8(std::string_view s, std::size_t pos) {
+    const auto lead = static_cast<std::uint8_t>(s[pos]);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t min_cp = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, cp = lead & 0x1F, min_cp = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, cp = lead & 0x0F, min_cp = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, cp = lead & 0x07, min_cp = 0x10000;
+    } else {
+        return {std::nullopt, 1};
+    }
+    if (s.size() - pos < length) return {std::nullopt, 1};
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<std::uint8_t>(s[pos + k]);
+        if ((b & 0xC0) != 0x80) return {std::nullopt, 1};
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min_cp || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {std::nullopt, 1};
+    return {cp, length};
+}
+
+} // namespace
+
+std::string_view singleByteText(std::uint8_t c) { return shownTexts()[c]; }
+
+std::optional<std::uint8_t> singleByteOf(char32_t code_point) {
+    if (code_point >= 0x20 && code_point <= 0x7E) return static_cast<std::uint8_t>(code_point);
+    if (code_point >= kHalfWidthFirst && code_point <= kHalfWidthLast) {
+        return static_cast<std::uint8_t>(0xA1 + (code_point - kHalfWidthFirst));
+    }
+    if (code_point == kKatakanaWi) return kWiByte;
+    if (code_point == kKatakanaWe) return kWeByte;
+    return std::nullopt;
+}
+
+std::string practiceBytesFromDisplay(std::string_view utf8) {
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const Decoded d = decodeUtf8(utf8, pos);
+        if (d.code_point) {
+            if (const auto single = singleByteOf(*d.code_point)) {
+                bytes += static_cast<char>(*single);
+            } else if (const auto wide = encodeCp932(utf8.substr(pos, d.length))) {
+                bytes += *wide;
+            }
+        }
+        pos += d.length;
+    }
+    return bytes;
+}
+
+} // namespace tavy

@@ -1,0 +1,67 @@
+#pragma once
+// A periodic timer on its own thread, the stand-in of a multimedia timer (timeSetEvent /
+// timeKillEvent): the callback runs every period on absolute deadlines of CLOCK_MONOTONIC, start +
+// period, start + 2 × period, ..., so a late tick never shifts the ticks after it (missed deadlines
+// are caught up at once; after a gap of more than a second, as after a suspend, the timer rejoins
+// its grid instead of bursting). The thread asks for SCHED_FIFO and runs at ordinary priority, with
+// the finest timer slack, when the system refuses.
+//
+// Thread contract:
+//   - start, the destructor: the owner's thread.
+//   - stop: the timer's own callback (no tick after this one, returns at once, no join) or any
+//   other
+//     thread (returns when the callback no longer runs and the thread has ended).
+//   - running, realtime, startNs, id: any thread.
+// The tick loop never allocates.
+
+#include "engine/clock.h"
+
+#include <atomic>
+#include <thread>
+
+namespace tavy {
+
+// CLOCK_MONOTONIC in nanoseconds.
+TimeNs monotonicNs() noexcept;
+
+class PeriodicTimer {
+public:
+    // The resolution is kept for the interface: the Linux timer is finer than any resolution a
+    // caller asks for, so every timer gets the finest.
+    PeriodicTimer(unsigned id, unsigned period_ms, unsigned resolution_ms, TimerCallback callback,
+                  void* user);
+    ~PeriodicTimer();
+    PeriodicTimer(const PeriodicTimer&) = delete;
+    PeriodicTimer& operator=(const PeriodicTimer&) = delete;
+
+    // Starts the thread; false when the period is 0, there is no callback, or no thread could be
+    // created. Call once.
+    bool start();
+    void stop();
+
+    // The thread still ticks (false after a stop, including one from the callback).
+    bool running() const noexcept { return !m_stop.load(std::memory_order_acquire); }
+    // True when the thread runs under SCHED_FIFO. Known once the first tick has run.
+    bool realtime() const noexcept { return m_realtime.load(std::memory_order_acquire); }
+    // CLOCK_MONOTONIC at start; tick k (from 1) is due at startNs() + k × period.
+    TimeNs startNs() const noexcept { return m_start_ns; }
+    unsigned id() const noexcept { return m_id; }
+
+    // The timer whose callback runs on this thread, or nullptr.
+    static PeriodicTimer* current() noexcept;
+
+private:
+    void run() noexcept;
+    bool sleepUntil(TimeNs deadline_ns) const noexcept;
+
+    const unsigned m_id;
+    const TimeNs m_period_ns;
+    const TimerCallback m_callback;
+    void* const m_user;
+    TimeNs m_start_ns = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_realtime{false};
+    std::thread m_thread;
+};
+
+} // namespace tavy

@@ -1,0 +1,66 @@
+#pragma once
+// A serial port as a Morse key and keying line: the modem-status lines DSR (dot or straight key)
+// and CTS (dash) are read, DTR and RTS are driven. Nothing else of the port is touched: no data
+// flows, and speed, framing and the terminal settings stay as the system left them.
+//
+// The list of ports is "COM1".."COM8" (/dev/ttyS0../dev/ttyS7) followed by the USB adapters found
+// (/dev/ttyUSB*, /dev/ttyACM*). `OpenRsDev` opens an entry exclusively: TIOCEXCL keeps other programs
+// out, and an flock keeps out even programs running as root (which TIOCEXCL lets through); a second
+// open of a port held by a practice fails. RTS goes off right after opening; closing is destroying
+// the SerialPort.
+//
+// A port that vanishes while open (unplugged adapter: EIO) gives no contacts and ignores line
+// changes; nothing crashes.
+//
+// Thread contract: open and destroy on the practice thread; setRts, setDtr and modemStatus on the
+// timer or practice thread (one ioctl each, never blocking: the port is opened non-blocking).
+
+#include "engine/serial_lines.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavy {
+
+struct SerialPortEntry {
+    std::string name; // as the list shows it: "COM1" .. "COM8", or the adapter's device path
+    std::string path; // the device to open
+};
+
+// The ports of the RSDev list, for devices under dev_dir (tests give another folder).
+std::vector<SerialPortEntry> serialPortList(const std::filesystem::path& dev_dir = "/dev");
+
+// The modem-control requests of a terminal (TIOCMBIS, TIOCMBIC, TIOCMGET with TIOCM_* bits). The
+// port's own is ioctl on its descriptor; tests record the requests.
+class ModemControl {
+public:
+    virtual ~ModemControl() = default;
+    virtual bool setLines(int tiocm_bits) noexcept = 0;
+    virtual bool clearLines(int tiocm_bits) noexcept = 0;
+    virtual bool getLines(int& tiocm_bits) noexcept = 0;
+};
+
+class SerialPort final : public SerialLines {
+public:
+    // Opens the device exclusively; nullptr when it does not exist, is not a terminal, or is held
+    // by another program.
+    static std::unique_ptr<SerialPort> open(const std::string& device_path);
+
+    // Takes over a port's modem control and switches RTS off.
+    explicit SerialPort(std::unique_ptr<ModemControl> control);
+
+    void setRts(bool on) noexcept override;
+    void setDtr(bool on) noexcept override;
+    bool modemStatus(std::uint32_t& bits) noexcept override;
+
+private:
+    std::unique_ptr<ModemControl> m_control;
+};
+
+// The port of entry `rs_dev` of the list, opened as above; nullptr when no entry is chosen (a
+// position outside the list) or the port cannot be opened.
+std::unique_ptr<SerialPort> OpenRsDev(const std::vector<SerialPortEntry>& ports, int rs_dev);
+
+} // namespace tavy

@@ -1,0 +1,310 @@
+#include "practice/tone_thread.h"
+
+#include "engine/tone_params.h"
+#include "platform/cp932_codec.h"
+#include "practice/char_sets.h"
+#include "practice/key_map.h"
+#include "practice/practice_runs.h"
+#include "practice/random_source.h"
+
+#include <utility>
+
+namespace tavy {
+
+namespace {
+
+// Waits of the practice thread, in ms.
+constexpr int kBeforeRunMs = 500;
+constexpr int kQueueFullMs = 250;
+constexpr int kDrainPollMs = 250;
+constexpr int kNoKeyMs = 100;
+
+// States of the automatic-switch detector in SendChar: idle, then the bracketed sequences
+// "[ﾎﾚ]" (0, 1, 2) and "[BT]" / "[ﾗﾀ]" (0, -1, -2).
+constexpr int kAutoIdle = 99;
+constexpr int kAutoBracket = 0;
+constexpr int kAutoHo = 1;
+constexpr int kAutoHoRe = 2;
+constexpr int kAutoB = -1;
+constexpr int kAutoBT = -2;
+
+// The half-width kana of the switch sequences.
+constexpr std::uint8_t kKanaHo = 0xCE; // ﾎ
+constexpr std::uint8_t kKanaRe = 0xDA; // ﾚ
+constexpr std::uint8_t kKanaRa = 0xD7; // ﾗ
+constexpr std::uint8_t kKanaTa = 0xC0; // ﾀ
+
+// Text escapes and the stream's alphabet controls.
+constexpr std::uint8_t kToWabun = '\\';
+constexpr std::uint8_t kToLatin = '^';
+constexpr std::uint8_t kNewLineEscape = '#';
+constexpr std::uint8_t kSpaceEscape = '_';
+constexpr std::uint8_t kLineFeed = 10;
+
+constexpr std::string_view kStartMarker = ";***Start***";
+constexpr std::string_view kCompleteMarker = ";***Complete***";
+constexpr std::string_view kAbortMarker = ";***Abort***";
+
+constexpr std::string_view kKanaLabel = "カナ";
+constexpr std::string_view kLatinLabel = "英数";
+
+constexpr std::string_view kKeyerTitle = "エレキー送信練習 ([Shift]:短点キー, [Ctrl]:長点キー)";
+constexpr std::string_view kStraightKeyTitle = "縦振キー送信練習 ([Shift]:キー)";
+constexpr std::string_view kNoSerialPort = "RS-232Cが未接続です！";
+constexpr std::string_view kNoJoystick = "ジョイスティックが未接続です！";
+
+constexpr int kStatusTitle = 0;
+constexpr int kStatusAlphabet = 4;
+
+} // namespace
+
+ToneThread::ToneThread(int mode, PracticeHost& host, Clock& clock, Run run)
+    : m_Mode(mode), m_host(host), m_clock(clock), m_run(std::move(run)),
+      m_thread([this] { Execute(); }) {}
+
+ToneThread::~ToneThread() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+int ToneThread::PutKey(std::uint16_t key_code) {
+    std::lock_guard lock(m_key_queue_mutex);
+    if (!m_KeyQueue) return 0;
+    return m_KeyQueue->Put(key_code);
+}
+
+int ToneThread::nextKey() {
+    if (!m_KeyQueue) return -1;
+    const LingEntry key = m_KeyQueue->Get();
+    return key == 0 ? -1 : static_cast<int>(key);
+}
+
+void ToneThread::Execute() {
+    m_AutoState = kAutoIdle;
+    readParameters();
+    buildStream();
+
+    m_Wabun = m_wabun_at_start;
+    m_host.setStatusPanel(kStatusAlphabet, m_Wabun ? kKanaLabel : kLatinLabel);
+    ShowStart();
+
+    do {
+        m_clock.sleepMs(kBeforeRunMs);
+        runOnce();
+        WaitDrained();
+        if (stopRequested()) {
+            m_loop = false;
+            m_ActiveStream->Clear();
+        }
+    } while (m_loop);
+
+    m_MeasuredMs.store(static_cast<int>(m_ActiveStream->Finish()), std::memory_order_release);
+
+    // The stream keys the port's lines until it is gone, so it goes first, then the port.
+    m_ActiveStream.reset();
+    m_com_port.reset();
+    {
+        std::lock_guard lock(m_key_queue_mutex);
+        m_KeyQueue.reset();
+    }
+
+    if (stopRequested()) {
+        ShowAbort();
+    } else {
+        ShowComplete();
+    }
+    m_host.practiceDone();
+}
+
+void ToneThread::readParameters() {
+    m_wabun_at_start = (setting(SettingId::JMode) & 1) != 0;
+    m_loop = setting(SettingId::LMode) != 0;
+    m_speed_cpm = setting(SettingId::ToneSpdExe);
+    m_ki_mode = setting(SettingId::KIMode);
+    if (m_ki_mode == 1) m_com_port = m_host.OpenRsDev();
+    m_joy_id = m_ki_mode == 2 ? m_host.GetJoyId() : -1;
+
+    m_flags = 0;
+    if (setting(SettingId::DispMod) == 2) m_flags |= STM_CODEDISP;
+    if (m_wabun_at_start) m_flags |= STM_WABUN;
+    if (setting(SettingId::AMode) != 0) m_flags |= STM_AUTOSWITCH;
+    if (setting(SettingId::DKMode) != 0) m_flags |= STM_KEYER;
+
+    m_params.SndSel = setting(SettingId::SndSel);
+    m_params.BeepMod = setting(SettingId::BeepMod);
+    m_params.MidiDev = setting(SettingId::MidiDev);
+    m_params.DSndDev = setting(SettingId::DSndDev);
+    m_params.DSndWave = setting(SettingId::DSndWave);
+    m_params.SpeedCpm = m_speed_cpm;
+    m_params.CrTimeMs = setting(SettingId::CrTime) * 1000;
+    m_params.ToneNo = static_cast<std::uint8_t>(setting(SettingId::ToneNo));
+    m_params.ToneKey = static_cast<std::uint8_t>(setting(SettingId::ToneKey));
+    m_params.ToneVol = static_cast<std::uint8_t>(setting(SettingId::ToneVol));
+    m_params.ToneEco = static_cast<std::uint8_t>(setting(SettingId::ToneEco));
+    m_params.SendAutoCR = setting(SettingId::SendAutoCR);
+}
+
+void ToneThread::buildStream() {
+    {
+        std::lock_guard lock(m_key_queue_mutex);
+        m_KeyQueue = std::make_unique<LINGBUF>(kKeyQueueCapacity);
+    }
+    StreamLinks links{m_clock,
+                      m_host.showCharSink(),
+                      m_host.pauseSource(),
+                      m_host.engineTrace(),
+                      m_host.keyboardKeys(),
+                      m_joy_id >= 0 ? m_host.joystickKeys(m_joy_id) : nullptr};
+    m_ActiveStream =
+        std::make_unique<TONESTM>(m_Mode, m_params, m_joy_id, m_com_port.get(), m_flags,
+                                  m_host.makeToneOutput(m_params), links);
+    m_host.streamBuilt(m_clock.now());
+    m_ActiveStream->SetTone(m_params.ToneNo, m_params.ToneKey, m_params.ToneVol,
+                            m_params.ToneEco);
+    sharedRandom().SeedFromClock();
+    m_char_set = buildCharSet(m_wabun_at_start, setting(SettingId::XMode) != 0,
+                              setting(SettingId::YMode) != 0, setting(SettingId::NMode) != 0);
+}
+
+void ToneThread::runOnce() {
+    if (m_run) {
+        m_run(*this);
+    } else if (m_Mode == kModeSendPractice) {
+        runSendPractice();
+    } else {
+        runPracticePass(m_Mode, *this);
+    }
+}
+
+void ToneThread::runSendPractice() {
+    setStatusText(kStatusTitle, (m_flags & STM_KEYER) ? kKeyerTitle : kStraightKeyTitle);
+    if (m_ki_mode == 1 && !m_com_port) {
+        showMessage(kNoSerialPort);
+        return;
+    }
+    if (m_ki_mode == 2 && m_host.JoyCount() == 0) {
+        showMessage(kNoJoystick);
+        return;
+    }
+    // The keying itself is sampled by the stream's decoder; of the keys only the alphabet switches
+    // matter here, and they reach the decoder through SendChar.
+    while (!stopRequested()) {
+        const int key = nextKey();
+        if (key < 0) {
+            m_clock.sleepMs(kNoKeyMs);
+            continue;
+        }
+        // The Latin columns only, unshifted or shifted.
+        const int cell = keyMapCell(key & 0xFF, keyMapColumn(key, false));
+        if (cell == kToWabun || cell == kToLatin) SendChar(static_cast<std::uint8_t>(cell));
+    }
+}
+
+int ToneThread::offer(std::uint8_t c, bool& stopped) {
+    for (;;) {
+        const int result = m_ActiveStream->PutChar(c);
+        if (result != 0) return result;
+        if (stopRequested()) {
+            stopped = true;
+            return 0;
+        }
+        m_clock.sleepMs(kQueueFullMs);
+    }
+}
+
+int ToneThread::SendChar(std::uint8_t c) {
+    const int prev = m_AutoState;
+    m_AutoState = kAutoIdle; // any character not named below breaks a sequence
+    enum class Switch { None, ToWabun, ToLatin } pending = Switch::None;
+
+    if (setting(SettingId::AMode) != 0) {
+        switch (c) {
+        case '[': m_AutoState = kAutoBracket; break;
+        case kKanaHo:
+            if (prev == kAutoBracket) m_AutoState = kAutoHo;
+            break;
+        case kKanaRe:
+            if (prev == kAutoHo) m_AutoState = kAutoHoRe;
+            break;
+        case 'B':
+        case kKanaRa:
+            if (prev == kAutoBracket) m_AutoState = kAutoB;
+            break;
+        case 'T':
+        case kKanaTa:
+            if (prev == kAutoB) m_AutoState = kAutoBT;
+            break;
+        case ']':
+            if (prev == kAutoHoRe) pending = Switch::ToWabun;
+            if (prev == kAutoBT) pending = Switch::ToLatin;
+            break;
+        default: break;
+        }
+    }
+
+    switch (c) {
+    case kNewLineEscape: c = kLineFeed; break;
+    case kSpaceEscape: c = ' '; break;
+    case kToWabun: m_Wabun = true; break;
+    case kToLatin: m_Wabun = false; break;
+    default: break;
+    }
+
+    bool stopped = false;
+    const int result = offer(c, stopped);
+    if (stopped) return -1;
+
+    if (pending != Switch::None) {
+        m_Wabun = pending == Switch::ToWabun;
+        offer(m_Wabun ? kToWabun : kToLatin, stopped);
+        if (stopped) return -1;
+    }
+    return result < 0 ? 0 : result;
+}
+
+int ToneThread::SendText(std::string_view cp932) {
+    int units = 0;
+    for (const char c : cp932) {
+        const int result = SendChar(static_cast<std::uint8_t>(c));
+        if (result < 0) return -1;
+        units += result;
+    }
+    return units;
+}
+
+void ToneThread::MarkStart() { m_ActiveStream->MarkStart(); }
+void ToneThread::MarkEnd() { m_ActiveStream->MarkEnd(); }
+
+int ToneThread::WaitDrained() {
+    while (m_ActiveStream->Pending() != 0) {
+        if (stopRequested()) return 1;
+        m_clock.sleepMs(kDrainPollMs);
+    }
+    return 0;
+}
+
+int ToneThread::RandomBelow(int n) { return sharedRandom().RandomBelow(n); }
+
+std::string ToneThread::settingBytes(SettingId id) const {
+    return encodeCp932(m_host.settingText(id)).value_or(std::string());
+}
+
+void ToneThread::ShowComment(std::string_view cp932_line) {
+    m_host.addMemoLine(decodeCp932(cp932_line));
+}
+
+void ToneThread::ShowStart() {
+    m_host.addMemoLine("");
+    m_host.addMemoLine(kStartMarker);
+}
+
+void ToneThread::ShowComplete() {
+    m_host.addMemoLine(kCompleteMarker);
+    m_host.addMemoLine("");
+}
+
+void ToneThread::ShowAbort() {
+    m_host.addMemoLine(kAbortMarker);
+    m_host.addMemoLine("");
+}
+
+} // namespace tavy

@@ -1,0 +1,47 @@
+#pragma once
+// The per-user key as a file: QSettings in its native format, which on Linux is an INI file
+// <config folder>/TESSIL/TAVY.conf with one [section] per section and every value as text.
+//
+// Reads see the file as it was when the store was opened. Writes wait in memory until flush(),
+// which hands them to QSettings in one go; QSettings replaces the file atomically, so a failed
+// save leaves the previous file whole.
+
+#include "settings/reg_ini_file.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QSettings;
+
+namespace tavy {
+
+class ConfigFileStore final : public RegIniFile {
+public:
+    explicit ConfigFileStore(std::filesystem::path file);
+    ~ConfigFileStore() override;
+
+    // The file under a given config folder (`--config DIR`), or under the user's config folder
+    // ($XDG_CONFIG_HOME, else ~/.config) when none is given.
+    static std::filesystem::path fileFor(const std::optional<std::filesystem::path>& config_dir);
+
+    const std::filesystem::path& file() const { return m_file; }
+
+    std::optional<std::string> readText(std::string_view section,
+                                        std::string_view name) const override;
+    void writeText(std::string_view section, std::string_view name, std::string_view text) override;
+    std::optional<std::string> flush() override;
+    std::optional<std::string> eraseAll() override;
+
+private:
+    std::optional<std::string> writeError() const;
+
+    std::filesystem::path m_file;
+    std::unique_ptr<QSettings> m_reader; // never written to, so it never writes on its own
+    std::vector<std::pair<std::string, std::string>> m_pending; // key "SECTION/Name", text
+};
+
+} // namespace tavy

@@ -1,0 +1,41 @@
+#pragma once
+// What the outputs open a sound device through. Two kinds exist:
+//   - the real one (makeDeviceAudioSystem): an SDL2 output device, running the shared mixer in SDL's
+//     callback with a fixed latency;
+//   - RenderSink (render_sink.h): no device; the mixer renders into an audio file as VirtualClock
+//     advances, exactly to the frame.
+//
+// Threads: everything here runs on the practice thread (or the GUI thread between practices).
+
+#include "engine/clock.h"
+#include "engine/message_sink.h"
+#include "sound/mixer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavy {
+
+class AudioSystem {
+public:
+    virtual ~AudioSystem() = default;
+
+    // Opens output device `index` (0 = the default device, 1..9 = the devices of
+    // listOutputDevices() in order) and returns the shared mixer, playing; null when no device can
+    // be opened (the caller reports it and stays silent). Opening again while open returns the same
+    // mixer; every successful open is paired with closeDevice().
+    virtual Mixer* openDevice(int index) = 0;
+    virtual void closeDevice() = 0;
+};
+
+// The real device. `clock` is the practice clock (RealClock): commands are placed at their clock
+// time plus one fixed latency. A device that fails while open is reported once through `messages`,
+// and the output goes silent; practice goes on.
+std::unique_ptr<AudioSystem> makeDeviceAudioSystem(const Clock& clock, MessageSink& messages);
+
+// The names of the system's output devices in enumeration order (the entries 1.. of the device
+// list; the default device is not among them). Empty when the audio system cannot be started.
+std::vector<std::string> listOutputDevices();
+
+} // namespace tavy

@@ -1,0 +1,36 @@
+#pragma once
+// MIDI device 0: the built-in synthesizer, rendered in our mixer on the audio device. Opening loads
+// the SoundFont (only now, not at program start) and attaches the synthesizer to the mixer; each
+// short message goes to the mixer with its clock time, which places it at the exact output frame.
+//
+// Threads: open and close on the practice thread; shortMsg on the practice thread before the timer
+// starts and on the timer thread after.
+
+#include "platform/midi_out.h"
+#include "sound/audio_system.h"
+#include "sound/builtin_synth.h"
+
+#include <memory>
+
+namespace tavy {
+
+class BuiltinMidiOut : public MidiOut {
+public:
+    explicit BuiltinMidiOut(AudioSystem& audio) : m_audio(audio) {}
+    ~BuiltinMidiOut() override;
+
+    BuiltinMidiOut(const BuiltinMidiOut&) = delete;
+    BuiltinMidiOut& operator=(const BuiltinMidiOut&) = delete;
+
+    // `device_id` is 0; false without a SoundFont or without an audio device.
+    bool open(int device_id) override;
+    void shortMsg(std::uint32_t msg, TimeNs t) noexcept override;
+    void close() noexcept override;
+
+private:
+    AudioSystem& m_audio;
+    Mixer* m_mixer = nullptr;
+    std::unique_ptr<BuiltinSynth> m_synth;
+};
+
+} // namespace tavy

@@ -1,0 +1,53 @@
+#include "sound/frame_clock.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tavy {
+
+namespace {
+// Bandwidth of the loop: slow enough to smooth a scheduler's jitter, fast enough to settle within
+// a second or two of opening.
+constexpr double kLoopBandwidthHz = 1.0;
+// A callback this many periods off the line means the device stalled: follow it afresh.
+constexpr double kRestartPeriods = 4.0;
+constexpr double kNsPerS = 1e9;
+constexpr std::int64_t kNominalRateMilliHz = std::int64_t{kMixerRateHz} * 1000;
+} // namespace
+
+FrameClock::FrameClock(int period_frames, TimeNs latency_ns, DevicePacing pacing)
+    : m_period_frames(period_frames), m_latency_ns(latency_ns), m_pacing(pacing),
+      m_nominal_period_ns(period_frames * kNsPerS / kMixerRateHz) {
+    const double omega = 2.0 * std::numbers::pi * kLoopBandwidthHz * m_nominal_period_ns / kNsPerS;
+    m_b = std::numbers::sqrt2 * omega;
+    m_c = omega * omega;
+}
+
+void FrameClock::restart(TimeNs now, std::int64_t first_frame) noexcept {
+    m_started = true;
+    m_t0 = static_cast<double>(now);
+    m_period_ns = m_nominal_period_ns;
+    m_t1 = m_t0 + m_period_ns;
+    m_next_frame = first_frame + m_period_frames;
+}
+
+FrameMap FrameClock::onCallback(TimeNs now, std::int64_t first_frame) noexcept {
+    if (m_pacing == DevicePacing::Callbacks)
+        return FrameMap{now - m_latency_ns, first_frame, kNominalRateMilliHz};
+
+    const double error = static_cast<double>(now) - m_t1;
+    if (!m_started || first_frame != m_next_frame ||
+        std::abs(error) > kRestartPeriods * m_period_ns) {
+        restart(now, first_frame);
+    } else {
+        m_t0 = m_t1;
+        m_t1 += m_b * error + m_period_ns;
+        m_period_ns += m_c * error;
+        m_next_frame = first_frame + m_period_frames;
+    }
+    const auto rate_mhz = std::llround(m_period_frames * kNsPerS * 1000.0 / (m_t1 - m_t0));
+    // Frame first_frame sounds at m_t0 + latency: that is where a command of time m_t0 goes.
+    return FrameMap{static_cast<TimeNs>(std::llround(m_t0)) - m_latency_ns, first_frame, rate_mhz};
+}
+
+} // namespace tavy

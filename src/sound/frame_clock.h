@@ -1,0 +1,55 @@
+#pragma once
+// Where the practice clock's times fall on a real device's output frames.
+//
+// A sound card takes its frames at the steady rate of its own crystal, never exactly 22050 Hz by the
+// practice clock, and asks for audio in periods at callback times that jitter around that steady
+// line. A delay-locked loop follows the line, so the frame of a command's time t is the frame the
+// card plays at t + the fixed latency, whatever the jitter.
+//
+// Some drivers have no clock of their own: they sleep a period's time and take the period at once
+// (SDL's disk and dummy drivers). Their callbacks *are* their clock, so each callback's own time is
+// the time of its first frame.
+//
+// The latency covers one period (a command must be in the ring before the callback that renders
+// its frame starts) plus the callbacks' jitter.
+//
+// Thread: the audio thread only; it never allocates, locks or blocks.
+
+#include "engine/clock.h"
+#include "sound/mixer.h"
+
+#include <cstdint>
+
+namespace tavy {
+
+enum class DevicePacing {
+    OwnClock,  // a sound card: frames go at its own steady rate
+    Callbacks, // a driver that takes each period when its callback runs
+};
+
+class FrameClock {
+public:
+    // `period_frames`: frames per callback; `latency_ns`: how long after its time a command sounds.
+    FrameClock(int period_frames, TimeNs latency_ns, DevicePacing pacing);
+
+    // At the start of a callback: the clock time now and the output frame the callback starts at.
+    // Returns the map the mixer renders this callback with.
+    FrameMap onCallback(TimeNs now, std::int64_t first_frame) noexcept;
+
+private:
+    void restart(TimeNs now, std::int64_t first_frame) noexcept;
+
+    int m_period_frames;
+    TimeNs m_latency_ns;
+    DevicePacing m_pacing;
+    double m_nominal_period_ns;
+    double m_b; // loop gains
+    double m_c;
+    bool m_started = false;
+    std::int64_t m_next_frame = 0; // the frame the next callback should start at
+    double m_t0 = 0;               // followed time of this callback's first frame
+    double m_t1 = 0;               // predicted time of the next callback's
+    double m_period_ns = 0;        // followed period
+};
+
+} // namespace tavy

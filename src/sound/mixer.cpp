@@ -1,0 +1,204 @@
+#include "sound/mixer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <new>
+#include <thread>
+
+namespace tavy {
+
+namespace {
+// 128 is the centre of an 8-bit unsigned sample; full scale is 128 steps either way.
+constexpr int kCentre = 128;
+constexpr float kStep = 1.0f / 128.0f;
+} // namespace
+
+std::int64_t FrameMap::frameAt(TimeNs t) const {
+    // Hours of nanoseconds times a rate in millihertz overflow 64 bits: widen for the product.
+    __extension__ using Wide = __int128;
+    constexpr Wide kDivisor = 1'000'000'000'000; // ns per s times mHz per Hz
+    const Wide scaled = static_cast<Wide>(t - origin_ns) * rate_mhz;
+    Wide frames = scaled / kDivisor;
+    if (scaled % kDivisor != 0 && scaled < 0) --frames; // floor, not truncation
+    return origin_frame + static_cast<std::int64_t>(frames);
+}
+
+Mixer::Mixer() = default;
+Mixer::~Mixer() = default;
+
+bool Mixer::createBuffer(int slot, std::uint32_t bytes) {
+    assert(slot >= 0 && slot < kMixerSlotCount);
+    SlotBuffer& buffer = m_buffers[static_cast<std::size_t>(slot)];
+    if (buffer.memory) releaseBuffer(slot);
+    const std::uint32_t frames = bytes / kSlotFrameBytes;
+    std::unique_ptr<std::uint8_t[]> memory(new (std::nothrow) std::uint8_t[bytes]);
+    if (!memory) return false;
+    std::fill_n(memory.get(), bytes, static_cast<std::uint8_t>(kCentre));
+    buffer.frames.store(frames, std::memory_order_relaxed);
+    buffer.data.store(memory.get(), std::memory_order_release);
+    buffer.serial.fetch_add(1, std::memory_order_seq_cst);
+    buffer.memory = std::move(memory);
+    return true;
+}
+
+std::span<std::uint8_t> Mixer::bufferBytes(int slot) {
+    assert(slot >= 0 && slot < kMixerSlotCount);
+    SlotBuffer& buffer = m_buffers[static_cast<std::size_t>(slot)];
+    if (!buffer.memory) return {};
+    return {buffer.memory.get(),
+            std::size_t{buffer.frames.load(std::memory_order_relaxed)} * kSlotFrameBytes};
+}
+
+void Mixer::releaseBuffer(int slot) {
+    assert(slot >= 0 && slot < kMixerSlotCount);
+    SlotBuffer& buffer = m_buffers[static_cast<std::size_t>(slot)];
+    if (!buffer.memory) return;
+    // A new serial stops any voice on this buffer at the next render; the grace period then lets a
+    // render that read the old pointer finish before the memory goes.
+    buffer.serial.fetch_add(1, std::memory_order_seq_cst);
+    buffer.data.store(nullptr, std::memory_order_seq_cst);
+    buffer.frames.store(0, std::memory_order_relaxed);
+    waitForRenderToPass();
+    buffer.memory.reset();
+}
+
+void Mixer::setSlotVolume(int centibels) noexcept {
+    m_slot_centibels.store(std::clamp(centibels, kSilentCentibels, 0), std::memory_order_relaxed);
+}
+
+void Mixer::setSlotsRunning(bool running) noexcept {
+    m_slots_running.store(running, std::memory_order_relaxed);
+}
+
+void Mixer::attachSource(MixerSource* source) noexcept {
+    m_source.store(source, std::memory_order_release);
+}
+
+void Mixer::detachSource() noexcept {
+    m_source.store(nullptr, std::memory_order_seq_cst);
+    waitForRenderToPass();
+}
+
+void Mixer::play(int slot, bool loop, TimeNs t) noexcept {
+    if (slot < 0 || slot >= kMixerSlotCount) return;
+    push({t, 0, Op::Play, static_cast<std::uint8_t>(slot), loop});
+}
+
+void Mixer::stop(int slot, TimeNs t) noexcept {
+    if (slot < 0 || slot >= kMixerSlotCount) return;
+    push({t, 0, Op::Stop, static_cast<std::uint8_t>(slot), false});
+}
+
+void Mixer::postMidi(TimeNs t, std::uint32_t msg) noexcept { push({t, msg, Op::Midi, 0, false}); }
+
+void Mixer::push(const Command& command) noexcept {
+    const std::size_t tail = m_tail.load(std::memory_order_relaxed);
+    if (tail - m_head.load(std::memory_order_acquire) >= kRingSize) {
+        m_dropped.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    m_ring[tail & (kRingSize - 1)] = command;
+    m_tail.store(tail + 1, std::memory_order_release);
+}
+
+void Mixer::render(float* stereo, int frames, const FrameMap& map) noexcept {
+    m_render_epoch.fetch_add(1, std::memory_order_seq_cst);
+
+    const int centibels = m_slot_centibels.load(std::memory_order_relaxed);
+    if (centibels != m_gain_centibels) {
+        m_gain_centibels = centibels;
+        m_gain = centibels <= kSilentCentibels
+                     ? 0.0f
+                     : static_cast<float>(std::pow(10.0, centibels / 2000.0));
+    }
+
+    int done = 0;
+    std::size_t head = m_head.load(std::memory_order_relaxed);
+    while (done < frames) {
+        int end = frames;
+        while (head != m_tail.load(std::memory_order_acquire)) {
+            const Command& command = m_ring[head & (kRingSize - 1)];
+            const std::int64_t due = map.frameAt(command.t) - m_frame;
+            if (due > 0) {
+                end = static_cast<int>(std::min<std::int64_t>(frames - done, due)) + done;
+                break;
+            }
+            apply(command); // due now, or late: as soon as possible
+            ++head;
+            m_head.store(head, std::memory_order_release);
+        }
+        renderSegment(stereo + 2 * done, end - done);
+        m_frame += end - done;
+        done = end;
+    }
+
+    m_render_epoch.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void Mixer::apply(const Command& command) noexcept {
+    if (command.op == Op::Midi) {
+        if (MixerSource* source = m_source.load(std::memory_order_acquire))
+            source->shortMessage(command.msg);
+        return;
+    }
+    Voice& voice = m_voices[command.slot];
+    if (command.op == Op::Stop) {
+        voice.playing = false;
+        return;
+    }
+    const SlotBuffer& buffer = m_buffers[command.slot];
+    voice.serial = buffer.serial.load(std::memory_order_seq_cst);
+    voice.playing = buffer.data.load(std::memory_order_acquire) != nullptr;
+    voice.loop = command.loop;
+    voice.position = 0;
+}
+
+void Mixer::renderSegment(float* stereo, int frames) noexcept {
+    std::fill_n(stereo, 2 * frames, 0.0f);
+    const bool running = m_slots_running.load(std::memory_order_relaxed);
+    const float scale = m_gain * kStep;
+
+    for (std::size_t slot = 0; slot < m_voices.size(); ++slot) {
+        Voice& voice = m_voices[slot];
+        if (!voice.playing) continue;
+        const SlotBuffer& buffer = m_buffers[slot];
+        const std::uint8_t* data = buffer.data.load(std::memory_order_seq_cst);
+        const std::uint32_t length = buffer.frames.load(std::memory_order_relaxed);
+        if (buffer.serial.load(std::memory_order_seq_cst) != voice.serial || !data ||
+            length == 0) {
+            voice.playing = false;
+            continue;
+        }
+        int at = 0;
+        while (at < frames && voice.playing) {
+            const std::uint32_t run =
+                std::min<std::uint32_t>(static_cast<std::uint32_t>(frames - at),
+                                        length - voice.position);
+            if (running) {
+                const std::uint8_t* in = data + std::size_t{voice.position} * kSlotFrameBytes;
+                float* out = stereo + 2 * at;
+                for (std::uint32_t k = 0; k < 2 * run; ++k)
+                    out[k] += static_cast<float>(in[k] - kCentre) * scale;
+            }
+            voice.position += run;
+            at += static_cast<int>(run);
+            if (voice.position >= length) {
+                voice.position = 0;
+                voice.playing = voice.loop;
+            }
+        }
+    }
+
+    if (MixerSource* source = m_source.load(std::memory_order_acquire))
+        source->render(stereo, frames);
+}
+
+void Mixer::waitForRenderToPass() const noexcept {
+    const std::uint64_t epoch = m_render_epoch.load(std::memory_order_seq_cst);
+    if ((epoch & 1) == 0) return;
+    while (m_render_epoch.load(std::memory_order_acquire) == epoch)
+        std::this_thread::yield();
+}
+
+} // namespace tavy

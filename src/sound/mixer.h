@@ -1,0 +1,147 @@
+#pragma once
+// Our software mixer: the eight WAVE slots and the built-in synthesizer, summed into one stereo
+// stream at 22050 Hz.
+//
+// Threads and who does what:
+//   practice thread  createBuffer / bufferBytes / releaseBuffer, attachSource / detachSource,
+//                    setSlotVolume, setSlotsRunning (none of them while `render` would need them)
+//   timer thread     play / stop / postMidi: timestamped commands into a lock-free ring
+//                    (one producer at a time; the practice thread may post MIDI before the timer
+//                    starts and after it stops, as starting and joining the timer orders them)
+//   audio thread     render: pops the commands, places each at the output frame of its time
+//
+// Nothing on the timer or audio side allocates, locks or blocks. The practice thread's releases wait
+// for a render in progress to finish (a grace period), so the audio thread never reads freed memory.
+
+#include "engine/clock.h"
+#include "sound/mixer_source.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace tavy {
+
+constexpr int kMixerRateHz = 22050;
+constexpr int kMixerSlotCount = 8;
+// Bytes of one frame in a slot buffer: 8-bit unsigned left and right, centre 128.
+constexpr int kSlotFrameBytes = 2;
+// The slot volume that means silence, in hundredths of a decibel.
+constexpr int kSilentCentibels = -10000;
+
+// Where on the output the clock's times fall: the frame at time t is
+// origin_frame + floor((t - origin_ns) * rate_mhz / 10^12), rate_mhz being frames per 1000 s.
+// Rendering on VirtualClock uses the origin (0, 0) and exactly 22050 Hz, so an event at t ms lands at
+// frame floor(t * 22050 / 1000); a real device keeps a tracked origin and rate with its latency.
+struct FrameMap {
+    TimeNs origin_ns = 0;
+    std::int64_t origin_frame = 0;
+    std::int64_t rate_mhz = std::int64_t{kMixerRateHz} * 1000;
+
+    std::int64_t frameAt(TimeNs t) const;
+};
+
+class Mixer {
+public:
+    Mixer();
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // --- practice thread ---------------------------------------------------------------------
+
+    // Gives `slot` a buffer of `bytes` bytes (whole frames), silent until written through
+    // bufferBytes. False when the memory cannot be had; the slot then stays empty.
+    bool createBuffer(int slot, std::uint32_t bytes);
+    // The slot's buffer memory, empty when the slot holds none. Write it before the first play.
+    std::span<std::uint8_t> bufferBytes(int slot);
+    // Stops the slot and frees its buffer once no render can still read it.
+    void releaseBuffer(int slot);
+
+    // The volume of the slots' sum, in hundredths of a decibel (-10000 silent .. 0 full).
+    void setSlotVolume(int centibels) noexcept;
+    // Whether the slots' sum reaches the output at all (the primary buffer playing).
+    void setSlotsRunning(bool running) noexcept;
+
+    // The source rendered beside the slots (one at a time). Detaching waits for the render in
+    // progress, so the source may be destroyed as soon as it returns.
+    void attachSource(MixerSource* source) noexcept;
+    void detachSource() noexcept;
+
+    // --- timer thread (never blocks; a full ring drops the command and counts it) ------------
+
+    // Plays `slot` from its first frame (rewinding a play in progress), once or looping.
+    void play(int slot, bool loop, TimeNs t) noexcept;
+    void stop(int slot, TimeNs t) noexcept;
+    // A MIDI short message for the attached source.
+    void postMidi(TimeNs t, std::uint32_t msg) noexcept;
+
+    // Commands dropped because the ring was full (any thread).
+    std::uint64_t droppedCommands() const noexcept {
+        return m_dropped.load(std::memory_order_relaxed);
+    }
+
+    // --- audio thread -------------------------------------------------------------------------
+
+    // Renders the next `frames` stereo frames (interleaved, full scale +-1.0) into `stereo`,
+    // overwriting it. The first frame is the output's frame firstFrame(); a command lands at
+    // map.frameAt(its time), or at once when that frame has passed.
+    void render(float* stereo, int frames, const FrameMap& map) noexcept;
+    // The output frame the next render starts at (audio thread, or any thread while none renders).
+    std::int64_t firstFrame() const noexcept { return m_frame; }
+
+private:
+    enum class Op : std::uint8_t { Play, Stop, Midi };
+    struct Command {
+        TimeNs t;
+        std::uint32_t msg;
+        Op op;
+        std::uint8_t slot;
+        bool loop;
+    };
+    // A slot's buffer as the practice thread publishes it. `serial` changes with every create and
+    // release, so a voice started on an earlier buffer stops instead of reading the new one.
+    struct SlotBuffer {
+        std::unique_ptr<std::uint8_t[]> memory; // practice thread only
+        std::atomic<const std::uint8_t*> data{nullptr};
+        std::atomic<std::uint32_t> frames{0};
+        std::atomic<std::uint32_t> serial{0};
+    };
+    // A slot's playing state, the audio thread's own.
+    struct Voice {
+        bool playing = false;
+        bool loop = false;
+        std::uint32_t position = 0;
+        std::uint32_t serial = 0;
+    };
+
+    static constexpr std::size_t kRingSize = 1024; // a power of two
+
+    void push(const Command& command) noexcept;
+    void apply(const Command& command) noexcept;
+    void renderSegment(float* stereo, int frames) noexcept;
+    void waitForRenderToPass() const noexcept;
+
+    std::array<SlotBuffer, kMixerSlotCount> m_buffers;
+    std::array<Voice, kMixerSlotCount> m_voices;
+
+    std::array<Command, kRingSize> m_ring{};
+    std::atomic<std::size_t> m_head{0}; // written by the consumer (audio thread)
+    std::atomic<std::size_t> m_tail{0}; // written by the producer
+    std::atomic<std::uint64_t> m_dropped{0};
+
+    std::atomic<int> m_slot_centibels{0};
+    std::atomic<bool> m_slots_running{false};
+    std::atomic<MixerSource*> m_source{nullptr};
+    // Odd while a render runs: the practice thread's grace periods watch it.
+    std::atomic<std::uint64_t> m_render_epoch{0};
+
+    // Audio thread only.
+    std::int64_t m_frame = 0;
+    int m_gain_centibels = 1; // forces the first gain computation
+    float m_gain = 1.0f;
+};
+
+} // namespace tavy

@@ -1,0 +1,20 @@
+#include "sound/tone_output_factory.h"
+
+#include "engine/note_hz.h"
+#include "sound/wave_tone_output.h"
+
+namespace tavy {
+
+std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params, AudioSystem& audio,
+                                           MessageSink& messages, EngineTrace* trace) {
+    switch (params.SndSel) {
+    case 3:
+        return std::make_unique<WaveToneOutput>(audio, params.DSndDev, params.DSndWave == 1,
+                                                unitMsForSpeed(params.SpeedCpm),
+                                                NoteHz[params.ToneKey % kNoteCount], messages,
+                                                trace);
+    default: return nullptr; // 0 none; 1 BEEP and 2 MIDI are built by their outputs
+    }
+}
+
+} // namespace tavy

@@ -1,0 +1,74 @@
+#include "cli_run_support.h"
+
+#include "cli/cli_app.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tavy::test {
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavy-cli-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::filesystem::path TempFolder::write(const std::string& name, const std::string& bytes) const {
+    const auto file = m_path / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+}
+
+CliRun runTavyCli(std::vector<std::string> args) {
+    TempFolder config;
+    if (!args.empty() && (args[0] == "play" || args[0] == "decode")) {
+        args.insert(args.begin() + 1, {"--config", config.path().string(), "--events", "-"});
+    }
+    std::vector<const char*> argv{"tavy-cli"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+
+    std::ostringstream out;
+    std::ostringstream err;
+    CliRun run;
+    run.status = runCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.out = out.str();
+    run.err = err.str();
+    std::istringstream lines(run.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.front() == '{') run.events.push_back(nlohmann::json::parse(line));
+    }
+    return run;
+}
+
+std::vector<nlohmann::json> eventsOf(const CliRun& run, const std::string& kind) {
+    std::vector<nlohmann::json> found;
+    for (const auto& event : run.events)
+        if (event["ev"] == kind) found.push_back(event);
+    return found;
+}
+
+std::vector<std::string> showTimeline(const CliRun& run) {
+    std::vector<std::string> shows;
+    for (const auto& event : eventsOf(run, "show"))
+        shows.push_back(std::to_string(event["t"].get<long>()) + ":" +
+                        std::to_string(event["w"].get<unsigned>()));
+    return shows;
+}
+
+std::vector<std::string> toneTimeline(const CliRun& run) {
+    std::vector<std::string> tones;
+    for (const auto& event : eventsOf(run, "tone"))
+        tones.push_back(std::to_string(event["t"].get<long>()) +
+                        (event["on"].get<bool>() ? ":on" : ":off"));
+    return tones;
+}
+
+} // namespace tavy::test

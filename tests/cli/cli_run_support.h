@@ -1,0 +1,45 @@
+#pragma once
+// Runs tavy-cli's command line in-process and reads back its timeline.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavy::test {
+
+// A fresh folder, removed with everything in it at the end of the test.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+    // Writes a file in the folder and returns its path.
+    std::filesystem::path write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::vector<nlohmann::json> events; // the lines of `out` when the timeline went there
+};
+
+// Runs `tavy-cli args...` with an empty settings folder of its own (--config), so the stored
+// settings of the machine never leak into a test. `play`/`decode` get "--events -" added.
+CliRun runTavyCli(std::vector<std::string> args);
+
+// The events of one kind ("tone", "show", "line", ...), in order.
+std::vector<nlohmann::json> eventsOf(const CliRun& run, const std::string& kind);
+
+// "t:w" of every show event, or "t:on" of every tone event, for compact comparisons.
+std::vector<std::string> showTimeline(const CliRun& run);
+std::vector<std::string> toneTimeline(const CliRun& run);
+
+} // namespace tavy::test

@@ -1,0 +1,157 @@
+// RealClock and PeriodicTimer on real threads. No wall-clock bounds: each test waits for what must
+// happen (with a generous limit only so that a broken timer fails instead of hanging).
+
+#include "platform/periodic_timer.h"
+#include "platform/real_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace tavy {
+namespace {
+
+constexpr int kGiveUpMs = 10'000;
+
+// Waits until the predicate holds, sleeping on the clock between looks.
+template <typename Predicate> bool waitFor(RealClock& clock, Predicate done) {
+    for (int waited_ms = 0; waited_ms < kGiveUpMs; waited_ms += 1) {
+        if (done()) return true;
+        clock.sleepMs(1);
+    }
+    return done();
+}
+
+struct Probe {
+    RealClock* clock = nullptr;
+    std::atomic<int> ticks{0};
+    std::atomic<unsigned> last_id{0};
+    int kill_after = 0; // the callback kills its own timer on this tick; 0 never
+    std::atomic<bool> in_callback{false};
+    std::atomic<bool> hold{false}; // the callback waits while this is set
+};
+
+void onTick(unsigned id, void* user) {
+    auto* probe = static_cast<Probe*>(user);
+    probe->in_callback.store(true);
+    probe->last_id.store(id);
+    const int n = probe->ticks.fetch_add(1) + 1;
+    while (probe->hold.load())
+        std::this_thread::yield();
+    if (n == probe->kill_after) probe->clock->killTimer(id);
+    probe->in_callback.store(false);
+}
+
+TEST(RealClock, now_advancesFromZeroAtCreation) {
+    RealClock clock;
+    const TimeNs first = clock.now();
+    EXPECT_GE(first, 0);
+    clock.sleepMs(2);
+    EXPECT_GE(clock.now() - first, 2 * kNsPerMs);
+}
+
+TEST(RealClock, startedTimer_ticksWithItsIdUntilKilled) {
+    RealClock clock;
+    Probe probe;
+    probe.clock = &clock;
+    const unsigned id = clock.startTimer(2, 1, &onTick, &probe);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(waitFor(clock, [&] { return probe.ticks.load() >= 3; }));
+    EXPECT_EQ(probe.last_id.load(), id);
+    clock.killTimer(id);
+    const int after_kill = probe.ticks.load();
+    EXPECT_FALSE(probe.in_callback.load());
+    clock.sleepMs(10);
+    EXPECT_EQ(probe.ticks.load(), after_kill);
+}
+
+TEST(RealClock, callbackKillingItsOwnTimer_endsTheTicksWithoutDeadlock) {
+    RealClock clock;
+    Probe probe;
+    probe.clock = &clock;
+    probe.kill_after = 3;
+    const unsigned id = clock.startTimer(1, 1, &onTick, &probe);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(waitFor(clock, [&] { return probe.ticks.load() >= 3 && !probe.in_callback; }));
+    clock.sleepMs(10);
+    EXPECT_EQ(probe.ticks.load(), 3);
+    // The stopped timer's thread is joined by the next start; the clock stays usable.
+    Probe next;
+    next.clock = &clock;
+    const unsigned next_id = clock.startTimer(1, 1, &onTick, &next);
+    EXPECT_NE(next_id, 0u);
+    EXPECT_NE(next_id, id);
+    ASSERT_TRUE(waitFor(clock, [&] { return next.ticks.load() >= 1; }));
+    clock.killTimer(next_id);
+}
+
+TEST(RealClock, killFromAnotherThread_returnsOnlyAfterTheRunningCallbackEnded) {
+    RealClock clock;
+    Probe probe;
+    probe.clock = &clock;
+    probe.hold = true;
+    const unsigned id = clock.startTimer(1, 1, &onTick, &probe);
+    ASSERT_TRUE(waitFor(clock, [&] { return probe.in_callback.load(); }));
+    std::atomic<bool> kill_returned{false};
+    std::thread killer([&] {
+        clock.killTimer(id);
+        kill_returned = true;
+    });
+    // However long the killer has been waiting, it cannot have returned while the callback runs.
+    for (int i = 0; i < 1000; ++i)
+        std::this_thread::yield();
+    EXPECT_FALSE(kill_returned.load());
+    probe.hold = false;
+    killer.join();
+    EXPECT_TRUE(kill_returned.load());
+    EXPECT_FALSE(probe.in_callback.load());
+    const int after_kill = probe.ticks.load();
+    clock.sleepMs(10);
+    EXPECT_EQ(probe.ticks.load(), after_kill);
+}
+
+TEST(RealClock, timerThatCannotStart_isReportedAsIdZero) {
+    RealClock clock;
+    Probe probe;
+    EXPECT_EQ(clock.startTimer(0, 1, &onTick, &probe), 0u);
+    EXPECT_EQ(clock.startTimer(10, 5, nullptr, &probe), 0u);
+    clock.killTimer(0); // harmless
+}
+
+TEST(RealClock, destructor_stopsTimersStillRunning) {
+    Probe probe;
+    {
+        RealClock clock;
+        probe.clock = &clock;
+        ASSERT_NE(clock.startTimer(1, 1, &onTick, &probe), 0u);
+        ASSERT_TRUE(waitFor(clock, [&] { return probe.ticks.load() >= 1; }));
+    }
+    EXPECT_FALSE(probe.in_callback.load());
+}
+
+TEST(PeriodicTimer, ticksNeverBeforeTheirDeadlines) {
+    struct Deadlines {
+        PeriodicTimer* timer = nullptr;
+        std::atomic<int> ticks{0};
+        std::atomic<int> early{0};
+    } seen;
+    PeriodicTimer timer(
+        7, 3, 1,
+        [](unsigned, void* user) {
+            auto* s = static_cast<Deadlines*>(user);
+            const int k = s->ticks.fetch_add(1) + 1;
+            if (monotonicNs() < s->timer->startNs() + k * 3 * kNsPerMs) s->early.fetch_add(1);
+        },
+        &seen);
+    seen.timer = &timer;
+    ASSERT_TRUE(timer.start());
+    RealClock clock;
+    ASSERT_TRUE(waitFor(clock, [&] { return seen.ticks.load() >= 5; }));
+    timer.stop();
+    EXPECT_FALSE(timer.running());
+    EXPECT_EQ(seen.early.load(), 0);
+}
+
+} // namespace
+} // namespace tavy

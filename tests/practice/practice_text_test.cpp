@@ -1,0 +1,243 @@
+#include "practice/practice_text.h"
+
+#include "practice/recording_messages_support.h"
+#include "practice/temp_dir_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace tavy {
+namespace {
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+class PracticeTextTest : public testing::Test {
+protected:
+    Lines lines() const {
+        Lines all;
+        for (int i = 0; i < text.lineCount(); ++i) all.push_back(text.line(i));
+        return all;
+    }
+    // Loads `bytes` as a data file for practice and returns the mode it names.
+    int loadPractice(std::string_view bytes) {
+        dir.write("DATA.TVY", bytes);
+        return text.LoadPractice("DATA.TVY", dir.folder(), messages);
+    }
+
+    test::TempDir dir;
+    test::RecordingMessages messages;
+    PracticeText text;
+};
+
+TEST_F(PracticeTextTest, LoadPractice_keepsOnlyDataLines_andTakesTheDirectiveMode) {
+    EXPECT_EQ(loadPractice("#FILEWORD\r\n; a comment\r\n\r\nCQ CQ\r\nDE JA1ABC\r\n"), 5);
+    EXPECT_EQ(lines(), (Lines{"CQ CQ", "DE JA1ABC"}));
+    EXPECT_EQ(text.FileMode(), 5);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+struct DirectiveCase {
+    const char* line;
+    int mode;
+};
+
+class DirectiveLine : public PracticeTextTest, public testing::WithParamInterface<DirectiveCase> {};
+
+TEST_P(DirectiveLine, isRemoved_andSetsItsMode) {
+    EXPECT_EQ(loadPractice("ABC\n"s + GetParam().line + "\nDEF\n"), GetParam().mode);
+    EXPECT_EQ(lines(), (Lines{"ABC", "DEF"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directives, DirectiveLine,
+    testing::Values(DirectiveCase{"#FILETEXT", 3}, DirectiveCase{"#FILERAND", 4},
+                    DirectiveCase{"#FILEWORD", 5}, DirectiveCase{"#FILECHAR", 6},
+                    DirectiveCase{"#FILELINE", 7}, DirectiveCase{"#filechar", 6},
+                    DirectiveCase{"#FileLine", 7}, DirectiveCase{"#FILECHARS and more", 6},
+                    DirectiveCase{"#FILECHA", 0}, DirectiveCase{"#FILE", 0},
+                    DirectiveCase{"# FILETEXT", 0}, DirectiveCase{"#", 0},
+                    DirectiveCase{"#anything else", 0}));
+
+TEST_F(PracticeTextTest, ParseDirectives_lastDirectiveWins) {
+    EXPECT_EQ(loadPractice("#FILETEXT\nA\n#FILELINE\nB\n"), 7);
+    EXPECT_EQ(lines(), (Lines{"A", "B"}));
+}
+
+TEST_F(PracticeTextTest, ParseDirectives_removesCommentControlAndSlashLines_keepsSpaceAndKana) {
+    EXPECT_EQ(loadPractice("\tTAB LED\n"
+                           " SPACE LED\n"
+                           "\xB1\xB2 KANA LED\n"
+                           "\x83\x4B FULL-WIDTH LED\n"
+                           ";COMMENT\n"
+                           "//SLASHES\n"
+                           "/ONE SLASH\n"
+                           "\x01" "CONTROL\n"
+                           "\x7F" "DELETE\n"
+                           "\n"
+                           "END ; NOT A COMMENT AT THE START\n"s +
+                           "\0NUL LED\n"s),
+              0);
+    EXPECT_EQ(lines(), (Lines{" SPACE LED", "\xB1\xB2 KANA LED", "\x83\x4B FULL-WIDTH LED",
+                              "/ONE SLASH", "END ; NOT A COMMENT AT THE START"}));
+}
+
+TEST_F(PracticeTextTest, ParseDirectives_removesConsecutiveLinesToBeRemoved) {
+    text.replaceAll({";a", ";b", "", "#FILELINE", "KEEP", ";c", "//d"});
+    EXPECT_EQ(text.ParseDirectives(), 7);
+    EXPECT_EQ(lines(), (Lines{"KEEP"}));
+}
+
+TEST_F(PracticeTextTest, LoadForView_keepsEveryLine_andResetsTheMode) {
+    loadPractice("#FILECHAR\nABC\n");
+    ASSERT_EQ(text.FileMode(), 6);
+    dir.write("VIEW.TXT", ";comment\n\n#FILETEXT\nABC");
+    EXPECT_EQ(text.LoadForView("VIEW.TXT", dir.folder()), 0);
+    EXPECT_EQ(lines(), (Lines{";comment", "", "#FILETEXT", "ABC"}));
+    EXPECT_EQ(text.FileMode(), 0);
+}
+
+TEST_F(PracticeTextTest, LoadPractice_withoutDirective_afterOneWithDirective_givesModeZero) {
+    EXPECT_EQ(loadPractice("#FILELINE\nABC\n"), 7);
+    EXPECT_EQ(loadPractice("ABC\n"), 0);
+    EXPECT_EQ(text.FileMode(), 0);
+}
+
+TEST_F(PracticeTextTest, LoadForView_splitsOnLfCrLfAndLoneCr) {
+    dir.write("MIX.TVY", "A\r\nB\nC\rD\r\r\nE\n\nF");
+    ASSERT_EQ(text.LoadForView("MIX.TVY", dir.folder()), 0);
+    EXPECT_EQ(lines(), (Lines{"A", "B", "C", "D", "", "E", "", "F"}));
+}
+
+TEST_F(PracticeTextTest, LoadForView_keepsNulBytesAndBrokenShiftJis) {
+    dir.write("ODD.TVY", "A\0B\nC\x83\nD\x81"s);
+    ASSERT_EQ(text.LoadForView("ODD.TVY", dir.folder()), 0);
+    EXPECT_EQ(lines(), (Lines{"A\0B"s, "C\x83", "D\x81"}));
+    EXPECT_EQ(text.viewLines(), (Lines{"A\0B"s, "C\xEF\xBF\xBD", "D\xEF\xBF\xBD"}));
+}
+
+TEST_F(PracticeTextTest, LoadForView_ofAnEmptyFile_givesNoLines) {
+    text.replaceAll({"OLD"});
+    dir.write("EMPTY.TVY", "");
+    ASSERT_EQ(text.LoadForView("EMPTY.TVY", dir.folder()), 0);
+    EXPECT_EQ(text.lineCount(), 0);
+}
+
+TEST_F(PracticeTextTest, LoadForView_loadsAOneMegabyteLine) {
+    const std::string big(1 << 20, 'E');
+    dir.write("BIG.TVY", "A\n" + big + "\nB\n");
+    ASSERT_EQ(text.LoadForView("BIG.TVY", dir.folder()), 0);
+    EXPECT_EQ(text.lineCount(), 3);
+    EXPECT_EQ(text.line(1), big);
+}
+
+TEST_F(PracticeTextTest, aNameWithoutFolder_isLookedUpInDataDir_aNameWithFolderKeepsIt) {
+    test::TempDir other;
+    dir.write("Sample1.tvy", "IN DATADIR\n");
+    const std::string elsewhere = other.write("Sample1.tvy", "ELSEWHERE\n");
+
+    ASSERT_EQ(text.LoadForView("Sample1.tvy", dir.folder()), 0);
+    EXPECT_EQ(text.path(), dir.folder() + "Sample1.tvy");
+    EXPECT_EQ(text.line(0), "IN DATADIR");
+
+    ASSERT_EQ(text.LoadForView(elsewhere, dir.folder()), 0);
+    EXPECT_EQ(text.path(), elsewhere);
+    EXPECT_EQ(text.line(0), "ELSEWHERE");
+}
+
+TEST_F(PracticeTextTest, namesKeepTheirCase) {
+    dir.write("lower.tvy", "ABC\n");
+    EXPECT_EQ(text.LoadForView("LOWER.TVY", dir.folder()), -1);
+    EXPECT_EQ(text.LoadForView("lower.tvy", dir.folder()), 0);
+}
+
+class FailedLoad : public PracticeTextTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(loadPractice("#FILELINE\nKEEP ME\n"), 7);
+        previous_path = text.path();
+    }
+    void expectPreviousContentKept() {
+        EXPECT_EQ(lines(), (Lines{"KEEP ME"}));
+        EXPECT_EQ(text.path(), previous_path);
+        EXPECT_EQ(text.FileMode(), 0);
+        EXPECT_EQ(messages.shown, (Lines{"データファイルがオープン出来ません！"}));
+    }
+    std::string previous_path;
+};
+
+TEST_F(FailedLoad, ofAMissingFile_keepsLinesAndPath_withModeZero) {
+    EXPECT_EQ(text.LoadPractice("MISSING.TVY", dir.folder(), messages), -1);
+    expectPreviousContentKept();
+}
+
+TEST_F(FailedLoad, ofAnEmptyName_isRefused) {
+    EXPECT_EQ(text.LoadPractice("", dir.folder(), messages), -1);
+    expectPreviousContentKept();
+}
+
+TEST_F(FailedLoad, ofADirectory_isRefused) {
+    test::TempDir sub;
+    EXPECT_EQ(text.LoadPractice(sub.folder(), dir.folder(), messages), -1);
+    expectPreviousContentKept();
+}
+
+TEST_F(FailedLoad, ofAFifo_isRefusedWithoutWaiting) {
+    const std::string fifo = dir.folder() + "PIPE.TVY";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(text.LoadPractice(fifo, dir.folder(), messages), -1);
+    expectPreviousContentKept();
+}
+
+TEST_F(FailedLoad, ofAnUnreadableFile_isRefused) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string path = dir.write("LOCKED.TVY", "SECRET\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    EXPECT_EQ(text.LoadPractice("LOCKED.TVY", dir.folder(), messages), -1);
+    expectPreviousContentKept();
+}
+
+TEST_F(PracticeTextTest, TrimBlankLines_removesEmptyLinesAtBothEnds_keepsInnerAndSpaceLines) {
+    text.replaceAll({"", "", ";***Start***", "", "ABC", " ", "", ""});
+    EXPECT_EQ(text.TrimBlankLines(), 0);
+    EXPECT_EQ(lines(), (Lines{";***Start***", "", "ABC", " "}));
+}
+
+TEST_F(PracticeTextTest, TrimBlankLines_ofOnlyEmptyLines_leavesNone) {
+    text.replaceAll({"", "", ""});
+    text.TrimBlankLines();
+    EXPECT_EQ(text.lineCount(), 0);
+}
+
+TEST_F(PracticeTextTest, replaceAll_keepsPathAndMode) {
+    ASSERT_EQ(loadPractice("#FILEWORD\nWORD\n"), 5);
+    const std::string path = text.path();
+    text.replaceAll({"REPEAT"});
+    EXPECT_EQ(lines(), (Lines{"REPEAT"}));
+    EXPECT_EQ(text.path(), path);
+    EXPECT_EQ(text.FileMode(), 5);
+}
+
+TEST_F(PracticeTextTest, line_outOfRange_isEmpty) {
+    text.replaceAll({"A", "B"});
+    EXPECT_EQ(text.line(2), "");
+    EXPECT_EQ(text.line(-1), "");
+    EXPECT_EQ(text.line(1000000), "");
+}
+
+TEST(SplitTextLines, endsWithoutAnExtraLine) {
+    EXPECT_EQ(splitTextLines(""), Lines{});
+    EXPECT_EQ(splitTextLines("\n"), Lines{""});
+    EXPECT_EQ(splitTextLines("A\r\n"), Lines{"A"});
+    EXPECT_EQ(splitTextLines("A\r"), Lines{"A"});
+    EXPECT_EQ(splitTextLines("A\n\n"), (Lines{"A", ""}));
+    EXPECT_EQ(splitTextLines("\r\r\n"), (Lines{"", ""}));
+}
+
+} // namespace
+} // namespace tavy

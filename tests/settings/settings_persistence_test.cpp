@@ -1,0 +1,261 @@
+#include "settings/setting_table.h"
+#include "settings/settings_model.h"
+#include "settings/settings_persistence.h"
+#include "settings/settings_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavy {
+namespace {
+
+using S = SettingId;
+using Strings = std::vector<std::string>;
+
+class SettingsPersistenceTest : public testing::Test {
+protected:
+    // The dialog's creation on a machine with these devices.
+    void create(const DeviceFindings& findings) {
+        model = std::make_unique<SettingsModel>(deriveStartupSurvey(findings), sink);
+        loadAtStart(*model, store);
+    }
+    void createOnFullMachine() { create(test::machineWith(2, 1, true, 1, 2)); }
+
+    test::MemoryStore store;
+    test::RecordingSink sink;
+    std::unique_ptr<SettingsModel> model;
+};
+
+TEST_F(SettingsPersistenceTest, withoutEnvSection_everySettingTakesItsDefault) {
+    store.values["MODE/ToneSpd"] = "120"; // another section plays no part
+    createOnFullMachine();
+    EXPECT_EQ(model->value(S::SndSel), 1);
+    EXPECT_EQ(model->value(S::BeepMod), 1);
+    EXPECT_EQ(model->value(S::MidiDev), 0);
+    EXPECT_EQ(model->value(S::ToneSpd), 50);
+    EXPECT_EQ(model->value(S::ToneNo), 81);
+    EXPECT_EQ(model->value(S::ToneKey), 81);
+    EXPECT_EQ(model->value(S::ToneVol), 100);
+    EXPECT_EQ(model->value(S::SendAutoCR), 1);
+    EXPECT_EQ(model->value(S::RndCount), 5);
+    EXPECT_EQ(model->value(S::RndCntMin), 2);
+    EXPECT_EQ(model->value(S::CM_Mode), 1);
+    EXPECT_EQ(model->value(S::KeepMod), 0);
+    EXPECT_EQ(model->text(S::DataDir), "/opt/tavy/DATA/");
+    EXPECT_EQ(model->text(S::KbdMem1), "HR HR [BT] ");
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(SettingsPersistenceTest, unreadableNumbers_readAsDefaults_andBooleansAreAnyNonZero) {
+    store.set("ToneSpd", "abc");
+    store.set("ToneVol", "99999999999");
+    store.set("CrTime", "");
+    store.set("RndRandom", "2");
+    store.set("CM_Mode", "x");
+    store.set("KeepMod", "-1");
+    createOnFullMachine();
+    EXPECT_EQ(model->value(S::ToneSpd), 50);
+    EXPECT_EQ(model->value(S::ToneVol), 100);
+    EXPECT_EQ(model->value(S::CrTime), 1);
+    EXPECT_EQ(model->value(S::RndRandom), 1);
+    EXPECT_EQ(model->value(S::CM_Mode), 1);
+    EXPECT_EQ(model->value(S::KeepMod), 1);
+}
+
+TEST_F(SettingsPersistenceTest, storedValuesOutOfRange_followTheirControlsRule) {
+    store.set("ToneSpd", "1000");
+    store.set("ToneKey", "3");
+    store.set("DispMod", "9");
+    store.set("KIMode", "-4");
+    store.set("SendAutoCR", "7");
+    store.set("RSDev", "-1");
+    store.set("DSndDev", "3");
+    store.set("JoyDev", "5");
+    store.set("FonSize", "30");
+    createOnFullMachine();
+    EXPECT_EQ(model->value(S::ToneSpd), 500);
+    EXPECT_EQ(model->value(S::ToneKey), 15);
+    EXPECT_EQ(model->value(S::DispMod), 3);
+    EXPECT_EQ(model->value(S::KIMode), -1);
+    EXPECT_EQ(model->value(S::SendAutoCR), -1);
+    EXPECT_EQ(model->value(S::RSDev), -1);
+    EXPECT_EQ(model->value(S::DSndDev), -1);
+    EXPECT_EQ(model->value(S::JoyDev), -1);
+    EXPECT_EQ(model->value(S::FonSize), 30);
+}
+
+struct SndSelCase {
+    const char* stored; // nullptr: missing
+    int wave_devices;
+    int midi_devices;
+    bool speaker;
+    int expected;
+    int beep_messages;
+};
+
+class SndSelCorrectionTest : public SettingsPersistenceTest,
+                             public testing::WithParamInterface<SndSelCase> {};
+
+TEST_P(SndSelCorrectionTest, storedOutputFollowsTheDevicesFound) {
+    const SndSelCase& c = GetParam();
+    if (c.stored) store.set("SndSel", c.stored);
+    create(test::machineWith(c.wave_devices, c.midi_devices, c.speaker));
+    EXPECT_EQ(model->value(S::SndSel), c.expected);
+    EXPECT_EQ(sink.messages, Strings(c.beep_messages, test::kSpeakerNeeded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, SndSelCorrectionTest,
+    testing::Values(
+        // WAVE without audio devices falls back to BEEP
+        SndSelCase{"3", 0, 1, true, 1, 0}, SndSelCase{"3", 2, 0, true, 3, 0},
+        // 7 is first the last entry (WAVE), then corrected as WAVE
+        SndSelCase{"7", 0, 1, true, 1, 0}, SndSelCase{"7", 1, 1, true, 3, 0},
+        // no entry chosen means no output
+        SndSelCase{"-1", 2, 1, true, 0, 0}, SndSelCase{"0", 2, 1, true, 0, 0},
+        SndSelCase{"2", 0, 0, true, 1, 0}, SndSelCase{"2", 0, 1, false, 2, 0},
+        // without a usable speaker BEEP is refused with its message and MIDI is chosen
+        SndSelCase{"1", 2, 1, false, 2, 1}, SndSelCase{"3", 0, 1, false, 2, 1},
+        SndSelCase{nullptr, 0, 0, false, 2, 1}, SndSelCase{nullptr, 0, 1, false, 2, 0},
+        SndSelCase{nullptr, 0, 0, true, 1, 0}));
+
+TEST_F(SettingsPersistenceTest, beepWithoutUsableSpeaker_endsOnMidiWithBeepModOff) {
+    store.set("SndSel", "1");
+    store.set("BeepMod", "2");
+    create(test::machineWith(0, 1, false));
+    EXPECT_EQ(model->value(S::SndSel), 2);
+    EXPECT_EQ(model->value(S::BeepMod), 0);
+    EXPECT_FALSE(model->controlEnabled(S::BeepMod));
+}
+
+TEST_F(SettingsPersistenceTest, loadedMachineType_otherThanTheDetectedOne_warnsOnce) {
+    store.set("BeepMod", "2");
+    create(test::machineWith(0, 1, true, 1));
+    EXPECT_EQ(model->value(S::BeepMod), 2);
+    EXPECT_EQ(sink.messages, Strings{test::kWrongMachine});
+}
+
+TEST_F(SettingsPersistenceTest, RndCntMin_isNotLoadedAboveTheLoadedRndCount) {
+    store.set("RndCntMin", "7");
+    createOnFullMachine();
+    EXPECT_EQ(model->value(S::RndCntMin), 2);
+
+    store.set("RndCount", "10");
+    createOnFullMachine();
+    EXPECT_EQ(model->value(S::RndCntMin), 7);
+}
+
+TEST_F(SettingsPersistenceTest, withoutJoysticks_theNoDeviceEntryIsChosen) {
+    store.set("JoyDev", "3");
+    create(test::machineWith(0, 1, true, 1, 0));
+    EXPECT_EQ(model->value(S::JoyDev), 0);
+}
+
+struct DataDirCase {
+    const char* stored;
+    const char* expected;
+};
+
+class DataDirLoadTest : public SettingsPersistenceTest,
+                        public testing::WithParamInterface<DataDirCase> {};
+
+TEST_P(DataDirLoadTest, onlyTheRelativeDataFolderIsResolved) {
+    store.set("DataDir", GetParam().stored);
+    createOnFullMachine();
+    EXPECT_EQ(model->text(S::DataDir), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DataDirLoadTest,
+                         testing::Values(DataDirCase{"DATA/", "/opt/tavy/DATA/"},
+                                         DataDirCase{"/home/ham/cw/", "/home/ham/cw/"},
+                                         DataDirCase{"DATA", "DATA"}, DataDirCase{"data/", "data/"},
+                                         DataDirCase{"", ""}));
+
+TEST_F(SettingsPersistenceTest, SaveSettings_writesAllFortyInItsOrder_asText) {
+    createOnFullMachine();
+    model->setValue(S::MidiDev, 5); // past the list's end: no entry chosen
+    model->setValue(S::FonBold, 1);
+    ASSERT_TRUE(SaveSettings(*model, store, sink));
+    ASSERT_EQ(store.writes.size(), 40u);
+    EXPECT_EQ(store.writes[0], "ENV/DataDir");
+    EXPECT_EQ(store.writes[1], "ENV/FonName");
+    EXPECT_EQ(store.writes[5], "ENV/SndSel");
+    EXPECT_EQ(store.writes[29], "ENV/KeepWindow");
+    EXPECT_EQ(store.writes[39], "ENV/KbdMem10");
+    EXPECT_EQ(store.env("MidiDev"), "-1");
+    EXPECT_EQ(store.env("FonBold"), "1");
+    EXPECT_EQ(store.env("FonItalic"), "0");
+    EXPECT_EQ(store.env("ToneSpd"), "50");
+    EXPECT_EQ(store.env("DataDir"), "/opt/tavy/DATA/");
+    EXPECT_EQ(store.env("KbdMem7"), "");
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(SettingsPersistenceTest, SaveSettings_withoutJoystick_writesTheNoDeviceEntry) {
+    create(test::machineWith(0, 1, true, 1, 0));
+    ASSERT_TRUE(SaveSettings(*model, store, sink));
+    EXPECT_EQ(store.env("JoyDev"), "0");
+}
+
+TEST_F(SettingsPersistenceTest, failedSave_showsThePlatformsError_andChangesNoValue) {
+    createOnFullMachine();
+    model->setValue(S::ToneVol, 30);
+    store.fail_with = "/cfg/TESSIL/TAVY.conf: Permission denied";
+    EXPECT_FALSE(SaveSettings(*model, store, sink));
+    EXPECT_EQ(sink.messages,
+              Strings{"設定を保存できませんでした。\n/cfg/TESSIL/TAVY.conf: Permission denied"});
+    EXPECT_FALSE(store.env("ToneVol"));
+    EXPECT_EQ(model->value(S::ToneVol), 30);
+}
+
+TEST_F(SettingsPersistenceTest, savedSettings_loadBackUnchanged) {
+    createOnFullMachine();
+    for (const auto& [name, value] :
+         std::vector<std::pair<const char*, const char*>>{{"SndSel", "3"},
+                                                          {"DSndDev", "2"},
+                                                          {"DSndWave", "1"},
+                                                          {"JoyDev", "1"},
+                                                          {"RSDev", "7"},
+                                                          {"SendAutoCR", "3"},
+                                                          {"KIMode", "2"},
+                                                          {"DKMode", "1"},
+                                                          {"DispMod", "2"},
+                                                          {"ToneSpd", "120"},
+                                                          {"ToneNo", "20"},
+                                                          {"RndTime", "60"},
+                                                          {"CrTime", "10"},
+                                                          {"RndCount", "999"},
+                                                          {"RndCntMin", "998"},
+                                                          {"RndRandom", "1"},
+                                                          {"RndSeparator", "2"},
+                                                          {"ToneKey", "127"},
+                                                          {"ToneVol", "0"},
+                                                          {"ToneEco", "64"},
+                                                          {"CM_Mode", "0"},
+                                                          {"KeepMod", "1"},
+                                                          {"KeepWindow", "1"},
+                                                          {"FonName", "IPAGothic"},
+                                                          {"FonSize", "14"},
+                                                          {"FonBold", "1"},
+                                                          {"FonItalic", "1"},
+                                                          {"DataDir", "/srv/cw/"},
+                                                          {"KbdMem10", "[ﾗﾀ]# ＣＱ"}}) {
+        ASSERT_FALSE(model->setFromArgument(name, value)) << name;
+    }
+    ASSERT_TRUE(SaveSettings(*model, store, sink));
+    test::RecordingSink again_sink;
+    SettingsModel again(model->survey(), again_sink);
+    loadAtStart(again, store);
+    for (int i = 0; i < kEnvSettingCount; ++i) {
+        const auto id = static_cast<SettingId>(i);
+        if (settingSpec(id).kind == SettingKind::Text) {
+            EXPECT_EQ(again.text(id), model->text(id)) << i;
+        } else {
+            EXPECT_EQ(again.value(id), model->value(id)) << i;
+        }
+    }
+}
+
+} // namespace
+} // namespace tavy
