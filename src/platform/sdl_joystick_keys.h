@@ -53,7 +53,7 @@ int GetJoyId(int joy_count, const std::vector<std::string>& joy_dev_entries, int
 
 class SdlJoystickKeys final : public KeySource {
 public:
-    static constexpr int kPollMs = 1;
+    static constexpr int kPollMs = 2;
 
     explicit SdlJoystickKeys(int joy_id);
     ~SdlJoystickKeys() override;
