@@ -1,5 +1,6 @@
-// The built-in General MIDI synthesizer's cost: the memory the SoundFont adds to the process, and the
-// CPU time one second of Morse-keyed audio takes to render. A plain main() that prints its figures.
+// The built-in General MIDI synthesizer's cost: the memory the SoundFont adds to the process, and
+// the CPU time one second of Morse-keyed audio takes to render. A plain main() that prints its
+// figures.
 
 #include "platform/midi_out.h"
 #include "sound/builtin_synth.h"
@@ -35,7 +36,8 @@ double cpuSeconds() {
 }
 
 // One second of audio keyed like Morse at 100 characters per minute (60 ms units): a dot, a dash
-// and their gaps, over and over, each edge in the middle of an audio period, as the mixer splits it.
+// and their gaps, over and over, each edge in the middle of an audio period, as the mixer splits
+// it.
 double renderOneSecond(BuiltinSynth& synth, std::vector<float>& out) {
     constexpr int kUnitFrames = kMixerRateHz * 60 / 1000;
     constexpr int kPattern[] = {1, 1, 3, 3}; // on, off, on, off
@@ -86,11 +88,13 @@ int main() {
             std::vector<float> out(2 * kMixerRateHz);
             renderOneSecond(*synth, out); // warm-up: samples paged in
             std::vector<double> cpu_ms;
-            for (int i = 0; i < 200; ++i) cpu_ms.push_back(1000.0 * renderOneSecond(*synth, out));
-            std::printf("program %3d reverb %2d: CPU per second of audio median %.2f ms, p99 %.2f ms "
-                        "(%.2f%% of one core)\n",
-                        program + 1, reverb, percentile(cpu_ms, 0.5), percentile(cpu_ms, 0.99),
-                        percentile(cpu_ms, 0.5) / 10.0);
+            for (int i = 0; i < 200; ++i)
+                cpu_ms.push_back(1000.0 * renderOneSecond(*synth, out));
+            std::printf(
+                "program %3d reverb %2d: CPU per second of audio median %.2f ms, p99 %.2f ms "
+                "(%.2f%% of one core)\n",
+                program + 1, reverb, percentile(cpu_ms, 0.5), percentile(cpu_ms, 0.99),
+                percentile(cpu_ms, 0.5) / 10.0);
         }
     }
     std::printf("resident memory after rendering: %.1f MiB\n", residentMiB());

@@ -81,16 +81,16 @@ public:
     }
 
     std::vector<CallbackRecord> records() const {
-        return {m_records.begin(), m_records.begin() + static_cast<std::ptrdiff_t>(
-                                                           m_record_count.load())};
+        return {m_records.begin(),
+                m_records.begin() + static_cast<std::ptrdiff_t>(m_record_count.load())};
     }
     std::vector<std::int64_t> onsets() const {
         return {m_onsets.begin(),
                 m_onsets.begin() + static_cast<std::ptrdiff_t>(m_onset_count.load())};
     }
     double cpuUsPerAudioSecond() const {
-        const double audio_s = static_cast<double>(m_record_count.load()) * kPeriodFrames /
-                               tavy::kMixerRateHz;
+        const double audio_s =
+            static_cast<double>(m_record_count.load()) * kPeriodFrames / tavy::kMixerRateHz;
         return static_cast<double>(m_render_ns.load()) / 1e3 / audio_s;
     }
 
@@ -121,8 +121,8 @@ public:
     }
     // When the card plays frame f (monotonic ns).
     double soundsAtNs(std::int64_t frame) const {
-        return static_cast<double>(m_start_ns) + static_cast<double>(frame) * periodNs() /
-                                                     kPeriodFrames;
+        return static_cast<double>(m_start_ns) +
+               static_cast<double>(frame) * periodNs() / kPeriodFrames;
     }
 
 private:
@@ -169,8 +169,7 @@ struct Keyer {
         if (keyer->stamp_deadline) {
             // The deadline on the practice clock: the timer's start, moved to the clock's origin.
             const TimeNs origin = tavy::monotonicNs() - t;
-            t = tavy::PeriodicTimer::current()->startNs() - origin +
-                keyer->tick * keyer->period_ns;
+            t = tavy::PeriodicTimer::current()->startNs() - origin + keyer->tick * keyer->period_ns;
         }
         keyer->mixer->play(0, false, t);
         keyer->stamps[n] = t;
@@ -217,30 +216,40 @@ void key(Keyer& keyer, tavy::RealClock& clock, unsigned unit_ms, int seconds, bo
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last dot sounds
 }
 
-// Prints the figures from when each onset sounded (ns on the practice clock).
+// Prints the figures from when each onset sounded (ns on the practice clock, in order). Each dot
+// is matched to the onset nearest to its command time plus the latency; a dot whose onset is more
+// than a unit off (lost, or run together with its neighbour by a late start) is counted apart.
 bool report(const Keyer& keyer, unsigned unit_ms, const std::vector<double>& sounded_ns,
             double cpu_us) {
     const std::size_t plays = keyer.plays.load();
-    if (sounded_ns.size() != plays) {
-        std::printf("  %zu dots played but %zu onsets found: no figures\n", plays,
-                    sounded_ns.size());
-        return false;
-    }
+    const auto latency_ns = static_cast<double>(tavy::DeviceAudioSystem::kLatencyNs);
     std::vector<double> latency_ms, grid_ms;
+    std::size_t unmatched = 0;
     for (std::size_t k = 0; k < plays; ++k) {
-        latency_ms.push_back((sounded_ns[k] - static_cast<double>(keyer.stamps[k])) / 1e6);
-        grid_ms.push_back(sounded_ns[k] / 1e6 - keyer.ticks[k] * static_cast<double>(unit_ms));
+        const double expected = static_cast<double>(keyer.stamps[k]) + latency_ns;
+        auto it = std::lower_bound(sounded_ns.begin(), sounded_ns.end(), expected);
+        if (it == sounded_ns.end() ||
+            (it != sounded_ns.begin() && expected - *(it - 1) < *it - expected))
+            --it;
+        if (sounded_ns.empty() || std::fabs(*it - expected) > unit_ms * 1e6) {
+            ++unmatched;
+            continue;
+        }
+        latency_ms.push_back((*it - static_cast<double>(keyer.stamps[k])) / 1e6);
+        grid_ms.push_back(*it / 1e6 - keyer.ticks[k] * static_cast<double>(unit_ms));
     }
     const double constant = percentile(grid_ms, 0.5);
     std::vector<double> errors;
-    for (double g : grid_ms) errors.push_back(std::fabs(g - constant));
-    std::printf("  onset error: median %.3f ms, p99 %.3f ms, max %.3f ms (%zu dots)\n",
-                percentile(errors, 0.5), percentile(errors, 0.99), percentile(errors, 1.0),
-                plays);
+    for (double g : grid_ms)
+        errors.push_back(std::fabs(g - constant));
+    std::printf("  onset error: median %.3f ms, p99 %.3f ms, max %.3f ms (%zu dots, %zu lost or "
+                "merged)\n",
+                percentile(errors, 0.5), percentile(errors, 0.99), percentile(errors, 1.0), plays,
+                unmatched);
     std::printf("  latency:     median %.3f ms, p99 %.3f ms\n", percentile(latency_ms, 0.5),
                 percentile(latency_ms, 0.99));
     std::printf("  mixer CPU:   %.1f us per second of audio\n", cpu_us);
-    return true;
+    return !grid_ms.empty();
 }
 
 bool runSdl(int cpm, bool deadline, int seconds, const std::filesystem::path& file) {
@@ -274,8 +283,7 @@ bool runSdl(int cpm, bool deadline, int seconds, const std::filesystem::path& fi
             [](std::int64_t f, const CallbackRecord& r) { return f < r.first_frame; });
         const CallbackRecord& r = *(it == records.begin() ? it : it - 1);
         sounded_ns.push_back(static_cast<double>(r.now_ns) +
-                             static_cast<double>(frame - r.first_frame) * 1e9 /
-                                 tavy::kMixerRateHz);
+                             static_cast<double>(frame - r.first_frame) * 1e9 / tavy::kMixerRateHz);
     }
     return report(keyer, unit_ms, sounded_ns, renderer.cpuUsPerAudioSecond());
 }

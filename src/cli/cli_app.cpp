@@ -56,7 +56,8 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     SessionExtras play_extras;
     CLI::App* play_command = app.add_subcommand("play", "run one practice");
     addSessionOptions(*play_command, play.session, play_extras);
-    play_command->add_option("--text", play.text, "send this text (ASCII, half-width kana, ヰ, ヱ)");
+    play_command->add_option("--text", play.text,
+                             "send this text (ASCII, half-width kana, ヰ, ヱ)");
     play_command->add_option("--mode", play.mode, "practice mode: -2 speed test, -1 repeat, 0-7")
         ->check(CLI::Range(-2, 7));
     play_command->add_option("--repeat-file", play.repeatFile, "memo whose text --mode -1 repeats")
@@ -81,9 +82,8 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
     // CLI11 would only say that a command is missing; name the word it did not know.
     if (argc > 1 && argv[1][0] != '-') {
-        const auto& commands = app.get_subcommands([&](const CLI::App* command) {
-            return command->check_name(argv[1]);
-        });
+        const auto& commands = app.get_subcommands(
+            [&](const CLI::App* command) { return command->check_name(argv[1]); });
         if (commands.empty()) return badArgument(err, std::string("unknown command: ") + argv[1]);
     }
     try {

@@ -11,16 +11,24 @@ CliPracticeHost::CliPracticeHost(const SettingsModel& settings, CliTimeline& tim
     : m_settings(settings), m_timeline(timeline), m_audio(audio), m_text(text),
       m_keyboard(keyboard) {}
 
-int CliPracticeHost::setting(SettingId id) const { return m_settings.value(id); }
+int CliPracticeHost::setting(SettingId id) const {
+    return m_settings.value(id);
+}
 
-std::string CliPracticeHost::settingText(SettingId id) const { return m_settings.text(id); }
+std::string CliPracticeHost::settingText(SettingId id) const {
+    return m_settings.text(id);
+}
 
-int CliPracticeHost::JoyCount() const { return m_settings.survey().JoyCount; }
+int CliPracticeHost::JoyCount() const {
+    return m_settings.survey().JoyCount;
+}
 
 std::unique_ptr<ToneOutput> CliPracticeHost::makeToneOutput(const ToneParams& params) {
     return tavy::makeToneOutput(params, m_audio, m_timeline, &m_timeline);
 }
 
-int CliPracticeHost::GetRandom(int n) { return tavy::GetRandom(n); }
+int CliPracticeHost::GetRandom(int n) {
+    return tavy::GetRandom(n);
+}
 
 } // namespace tavy

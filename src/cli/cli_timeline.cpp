@@ -9,6 +9,23 @@
 
 namespace tavy {
 
+namespace {
+
+// A handoff between the practice thread and the main thread costs two context switches when both
+// block. On the virtual clock one comes at almost every tick, so both sides first yield for a
+// moment (a few microseconds, longer than the main thread needs to apply a tick's posts) before
+// they block; in real time the posts are milliseconds apart and the spin ends at once.
+constexpr int kHandoffSpins = 64;
+
+// How far the virtual clock may run ahead of the main thread, in posts not yet applied. One instant
+// adds a handful of posts, so a queue a quarter full can never overflow before the clock waits,
+// and nothing is lost; letting the main thread lag by up to this much keeps the two threads
+// working side by side instead of handing over at every tick (3 to 4 times faster). What is
+// written does not change: the order is the queue's.
+constexpr std::uint64_t kMaxUnappliedPosts = kCliPostCapacity / 4;
+
+} // namespace
+
 CliTimeline::CliTimeline(const Clock& clock, EventWriter& events, std::ostream& err,
                          bool trace_output)
     : m_clock(clock), m_events(events), m_err(err), m_trace_output(trace_output),
@@ -20,7 +37,8 @@ void CliTimeline::push(const CliPost& post) noexcept {
 
 void CliTimeline::pushSurely(const CliPost& post) {
     // The queue is full only when a real-time consumer has fallen far behind; give it time.
-    while (!m_posts.tryPush(post)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!m_posts.tryPush(post))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_pushed.fetch_add(1, std::memory_order_acq_rel);
 }
 
@@ -92,9 +110,8 @@ void CliTimeline::addMemoLine(std::string_view text) {
 }
 
 void CliTimeline::setStatusPanel(int panel, std::string_view text) {
-    callOnMain([this, panel, status = std::string(text)](TimeNs t) {
-        m_events.status(t, panel, status);
-    });
+    callOnMain(
+        [this, panel, status = std::string(text)](TimeNs t) { m_events.status(t, panel, status); });
 }
 
 void CliTimeline::setOrigin(TimeNs origin) {
@@ -112,13 +129,17 @@ void CliTimeline::practiceDone() {
 }
 
 void CliTimeline::waitUntilDrained() {
-    const auto drained = [this] {
-        return m_applied.load(std::memory_order_acquire) ==
-               m_pushed.load(std::memory_order_acquire);
+    const auto caught_up = [this] {
+        return m_pushed.load(std::memory_order_acquire) -
+                   m_applied.load(std::memory_order_acquire) <=
+               kMaxUnappliedPosts;
     };
-    if (drained()) return;
+    for (int spin = 0; spin < kHandoffSpins; ++spin) {
+        if (caught_up()) return;
+        std::this_thread::yield();
+    }
     std::unique_lock lock(m_drain_mutex);
-    m_drain_cv.wait(lock, drained);
+    m_drain_cv.wait(lock, caught_up);
 }
 
 void CliTimeline::markApplied(std::uint64_t count) {
@@ -167,17 +188,25 @@ void CliTimeline::consumeUntilDone(const SettingsModel& settings,
         // Real-time actions due now come before the posts that follow them.
         while (msUntil(real_time_actions, next_action) == 0)
             real_time_actions[next_action++].action();
-        m_posts.waitForItems(msUntil(real_time_actions, next_action));
 
         CliPost post;
+        bool have = m_posts.tryPop(post);
+        for (int spin = 0; !have && spin < kHandoffSpins; ++spin) {
+            std::this_thread::yield();
+            have = m_posts.tryPop(post);
+        }
+        if (!have) {
+            m_posts.waitForItems(msUntil(real_time_actions, next_action));
+            continue;
+        }
         std::uint64_t applied = 0;
         bool done = false;
-        while (!done && m_posts.tryPop(post)) {
+        do {
             apply(post, settings);
             ++applied;
             done = post.kind == CliPost::Kind::Done;
-        }
-        if (applied > 0) markApplied(applied);
+        } while (!done && m_posts.tryPop(post));
+        markApplied(applied);
         if (done) return;
     }
 }

@@ -8,8 +8,9 @@
 //     pushes a marker behind every earlier post and waits until the main thread has reached the
 //     marker and applied the call, so a call always follows the posts made before it;
 //   - the end of the practice.
-// Under VirtualClock the drain gate (waitUntilDrained) keeps the clock from moving on while anything
-// pushed is still unapplied, so nothing is ever dropped there.
+// Under VirtualClock the drain gate (waitUntilDrained) keeps the clock from moving on while the
+// main thread lags behind by more than a bounded number of posts, so the queue never fills and
+// nothing is ever dropped there.
 //
 // Thread contract:
 //   timer thread          - postShowChar, tone, rts, out (lock-free, no allocation);
@@ -47,11 +48,11 @@ class SettingsModel;
 struct CliPost {
     enum class Kind : std::uint8_t { Show, Tone, Rts, Out, Call, Done };
     Kind kind = Kind::Show;
-    bool on = false;       // Tone, Rts
-    std::uint32_t w = 0;   // Show: wParam; Tone: the tone kind
-    TimeNs t = 0;          // clock time
-    const char* op = "";   // Out: a string literal
-    int argc = 0;          // Out
+    bool on = false;     // Tone, Rts
+    std::uint32_t w = 0; // Show: wParam; Tone: the tone kind
+    TimeNs t = 0;        // clock time
+    const char* op = ""; // Out: a string literal
+    int argc = 0;        // Out
     std::array<int, 4> argv{};
 };
 
@@ -86,14 +87,15 @@ public:
     // The practice has ended; the main thread's consumeUntilDone returns after it.
     void practiceDone();
 
-    // The VirtualClock's drain gate: blocks until everything pushed has been applied.
+    // The VirtualClock's drain gate: blocks until the main thread has caught up.
     void waitUntilDrained();
 
     // Main thread: applies the channel until the practice has ended. `real_time_actions` (sorted by
     // time) are carried out by the main thread when the practice clock reaches origin + t; a
     // virtual run schedules its actions on the clock instead and passes none. `settings` gives the
     // display mode, read anew for every character.
-    void consumeUntilDone(const SettingsModel& settings, std::vector<TimedAction> real_time_actions);
+    void consumeUntilDone(const SettingsModel& settings,
+                          std::vector<TimedAction> real_time_actions);
 
     const PracticeMemo& memo() const { return m_memo; }
     // Posts lost to a full queue (a real-time consumer that fell too far behind).

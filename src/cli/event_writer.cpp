@@ -9,7 +9,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json event(std::int64_t t_ms, const char* name) { return Json{{"t", t_ms}, {"ev", name}}; }
+Json event(std::int64_t t_ms, const char* name) {
+    return Json{{"t", t_ms}, {"ev", name}};
+}
 
 // Texts come from our own code and the user's settings: anything that is not UTF-8 is written with
 // replacement characters instead of aborting the run.
@@ -76,7 +78,8 @@ void EventWriter::out(TimeNs t, std::string_view op, std::span<const int> args) 
     auto j = event(stampMs(t), "out");
     j["op"] = op;
     j["args"] = Json::array();
-    for (int a : args) j["args"].push_back(a);
+    for (int a : args)
+        j["args"].push_back(a);
     writeLine(m_out, j, m_flush_each_line);
 }
 

@@ -23,7 +23,6 @@ public:
     // The clock time of the tone stream's construction; events before it are written at 0.
     void setOrigin(TimeNs origin) { m_origin = origin; }
 
-
     void tone(TimeNs t, bool on, int kind);
     void show(TimeNs t, std::uint32_t w);
     void line(TimeNs t, std::string_view text);

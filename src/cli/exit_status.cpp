@@ -6,7 +6,8 @@ namespace tavy {
 
 int badArgument(std::ostream& err, std::string_view message) {
     err << "tavy-cli: ";
-    for (const char c : message) err << (c == '\n' ? ' ' : c); // one line, whatever the source
+    for (const char c : message)
+        err << (c == '\n' ? ' ' : c); // one line, whatever the source
     err << '\n';
     return kExitBadArguments;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The scripted key of `tavy-cli decode --keys FILE`: one line "T BITS" per change of the contacts.
-// From T ms after the tone stream starts (T may carry a decimal fraction) the key's contact bits are
-// BITS (1 dot or straight key, 2 dash, 3 both; 0 up). Blank lines are allowed; times never go back.
+// From T ms after the tone stream starts (T may carry a decimal fraction) the key's contact bits
+// are BITS (1 dot or straight key, 2 dash, 3 both; 0 up). Blank lines are allowed; times never go
+// back.
 
 #include "engine/clock.h"
 

@@ -69,9 +69,9 @@ std::variant<SessionPlan, int> planMode(const PlayOptions& options, SessionPrepa
     }
     if (plan.mode >= kFirstFileMode) {
         // As Start does: load the data file; its directive replaces the mode.
-        const int file_mode = context.text.LoadPractice(settings.text(SettingId::DataFile),
-                                                        settings.text(SettingId::DataDir),
-                                                        context.messages);
+        const int file_mode =
+            context.text.LoadPractice(settings.text(SettingId::DataFile),
+                                      settings.text(SettingId::DataDir), context.messages);
         if (file_mode < 0) return kExitCouldNotStart;
         if (file_mode > 0) plan.mode = file_mode;
     }

@@ -66,9 +66,8 @@ std::optional<std::string> applySettings(const SessionOptions& options, Settings
     for (const std::string& set : options.sets) {
         const auto equals = set.find('=');
         if (equals == std::string::npos) return "--set " + set + ": expected NAME=VALUE";
-        if (auto error =
-                settings.setFromArgument(std::string_view(set).substr(0, equals),
-                                         std::string_view(set).substr(equals + 1)))
+        if (auto error = settings.setFromArgument(std::string_view(set).substr(0, equals),
+                                                  std::string_view(set).substr(equals + 1)))
             return "--set " + *error;
     }
     return std::nullopt;
@@ -91,7 +90,8 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     std::unique_ptr<MemoFile> memo_file;
     if (options.memoPath) {
         memo_file = std::make_unique<MemoFile>(*options.memoPath);
-        if (!memo_file->isOpen()) return badArgument(err, "--memo: cannot write " + *options.memoPath);
+        if (!memo_file->isOpen())
+            return badArgument(err, "--memo: cannot write " + *options.memoPath);
     }
     std::unique_ptr<AudioFileWriter> wav_writer;
     if (options.wavPath) {
@@ -150,7 +150,8 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
         actions.push_back({change.t, [&key, bits = change.bits] { key.press(bits); }});
     if (plan.stopAt) actions.push_back({*plan.stopAt, [&thread] { thread->Terminate(); }});
     if (virtual_clock) {
-        for (TimedAction& action : actions) virtual_clock->at(action.t, std::move(action.action));
+        for (TimedAction& action : actions)
+            virtual_clock->at(action.t, std::move(action.action));
         actions.clear();
         virtual_clock->setDrainGate([&timeline] { timeline.waitUntilDrained(); });
     }

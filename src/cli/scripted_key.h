@@ -1,6 +1,6 @@
 #pragma once
-// The key of a scripted send practice: contact bits set by the script's timed changes (on the clock's
-// actions, or on tavy-cli's main thread in real time) and read by the decoder's timer.
+// The key of a scripted send practice: contact bits set by the script's timed changes (on the
+// clock's actions, or on tavy-cli's main thread in real time) and read by the decoder's timer.
 
 #include "engine/key_source.h"
 

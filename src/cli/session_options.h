@@ -25,10 +25,10 @@ struct SessionOptions {
 
 struct PlayOptions {
     SessionOptions session;
-    std::optional<std::string> text;               // --text TEXT (UTF-8)
-    std::optional<int> mode;                       // --mode N
+    std::optional<std::string> text;                 // --text TEXT (UTF-8)
+    std::optional<int> mode;                         // --mode N
     std::optional<std::filesystem::path> repeatFile; // --repeat-file FILE
-    std::optional<std::int64_t> stopAfterMs;       // --stop-after MS
+    std::optional<std::int64_t> stopAfterMs;         // --stop-after MS
 };
 
 struct DecodeOptions {

@@ -8,9 +8,9 @@ namespace tavy {
 
 namespace {
 
-// Decodes one UTF-8 sequence at `pos`, advancing it; std::nullopt for a malformed sequence. Only the
-// one-byte and three-byte forms can hold an accepted character, so the longer forms need no care
-// beyond being refused.
+// Decodes one UTF-8 sequence at `pos`, advancing it; std::nullopt for a malformed sequence. Only
+// the one-byte and three-byte forms can hold an accepted character, so the longer forms need no
+// care beyond being refused.
 std::optional<char32_t> nextCodePoint(std::string_view s, std::size_t& pos) {
     const auto lead = static_cast<std::uint8_t>(s[pos]);
     if (lead < 0x80) {

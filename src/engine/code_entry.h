@@ -27,7 +27,9 @@ constexpr int kMaxElements = 8;
 std::uint32_t normalisePattern(std::uint32_t pattern);
 
 // The element in the top position (bits 15-14) of a normalised pattern.
-constexpr int topElement(std::uint32_t pattern) { return static_cast<int>((pattern >> 14) & 3); }
+constexpr int topElement(std::uint32_t pattern) {
+    return static_cast<int>((pattern >> 14) & 3);
+}
 
 // Length of the record's character in units, with the gaps after its elements and the letter gap;
 // -1 when 8 elements are read without an end (only the 8-dot HH, which is never queued).

@@ -18,6 +18,8 @@ constexpr std::uint16_t kCodeHoRe = 0xDACE; // ﾎﾚ: from Latin to Wabun
 constexpr std::uint16_t kCodeRaTa = 0xC0D7; // ﾗﾀ: from Wabun back to Latin
 
 // The table of one alphabet.
-inline const CodeEntry* tableFor(bool wabun) { return wabun ? WabunTable : LatinTable; }
+inline const CodeEntry* tableFor(bool wabun) {
+    return wabun ? WabunTable : LatinTable;
+}
 
 } // namespace tavy

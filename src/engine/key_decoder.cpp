@@ -74,9 +74,12 @@ void KeyDecoder::keyUp(TimeNs t, DecoderSink& sink) {
             s.KeyedPattern <<= 2;
             // A remembered press comes first, and a dot wins over a dash.
             bool dot;
-            if ((s.KeyLatch & KEY_DOT) != 0) dot = true;
-            else if ((s.KeyLatch & KEY_DASH) != 0) dot = false;
-            else dot = (s.KeyNow & KEY_DOT) != 0;
+            if ((s.KeyLatch & KEY_DOT) != 0)
+                dot = true;
+            else if ((s.KeyLatch & KEY_DASH) != 0)
+                dot = false;
+            else
+                dot = (s.KeyNow & KEY_DOT) != 0;
             s.KeyedPattern += dot ? 1 : 2;
             s.DecState = dot ? kKeyerDot : kKeyerDash;
             return;

@@ -32,10 +32,10 @@ public:
 
 struct DecoderConfig {
     unsigned unit_ms = 120;
-    bool keyer = false;      // electronic keyer; otherwise straight key
-    bool code_disp = false;  // post dots and dashes instead of characters
+    bool keyer = false;       // electronic keyer; otherwise straight key
+    bool code_disp = false;   // post dots and dashes instead of characters
     bool auto_switch = false; // switch the alphabet on ﾎﾚ / ﾗﾀ
-    int auto_cr_dots = 0;    // line feed after this many dot-lengths of silence; 0 never
+    int auto_cr_dots = 0;     // line feed after this many dot-lengths of silence; 0 never
 };
 
 class KeyDecoder {
@@ -52,8 +52,8 @@ public:
 
     struct State {
         int DecState = kInit;
-        int DecTicks = 0; // ticks since the last reset, held at INT_MAX
-        int DotTicks = 0; // the dot length in ticks
+        int DecTicks = 0;      // ticks since the last reset, held at INT_MAX
+        int DotTicks = 0;      // the dot length in ticks
         int DotCheckTick = 0;  // keyer: the tick inside a dot at which a squeeze is sampled
         int DashCheckTick = 0; // keyer: the same inside a dash
         int KeyNow = 0;        // contacts of this tick

@@ -2,10 +2,10 @@
 // records one at a time, plays their elements, carries out the control records and posts what was
 // played to the practice memo.
 //
-// Timing in ticks: a dot is 1 tick of tone, a dash 3, each followed by 1 tick of silence; the letter
-// gap adds 2 more (3 of silence in all) and the character is posted at its end. The space record is
-// 2 ticks of silence plus its own letter gap of 2, so a word gap is 7. Inside [ ] the letter gap is
-// skipped. A character's length in ticks is its CharUnits.
+// Timing in ticks: a dot is 1 tick of tone, a dash 3, each followed by 1 tick of silence; the
+// letter gap adds 2 more (3 of silence in all) and the character is posted at its end. The space
+// record is 2 ticks of silence plus its own letter gap of 2, so a word gap is 7. Inside [ ] the
+// letter gap is skipped. A character's length in ticks is its CharUnits.
 
 #include "engine/control_records.h"
 #include "engine/tone_stream.h"

@@ -1,7 +1,7 @@
 #pragma once
 // `LINGBUF`: the fixed-capacity ring between one producer and one consumer: the tone stream's
-// element queue (practice thread -> timer thread) and the practice thread's key queue (main thread ->
-// practice thread).
+// element queue (practice thread -> timer thread) and the practice thread's key queue (main thread
+// -> practice thread).
 //
 // Thread contract (lock-free, nothing blocks):
 //   Put, Pending - the producer only.
@@ -9,8 +9,9 @@
 //   Clear        - either side (the practice thread's abort is the producer's).
 // The four exclude one another without a lock: the positions are monotonic 64-bit counters, the
 // producer alone advances `m_written`, and both sides move `m_read` only by compare-and-swap. A Get
-// that raced with a Clear sees its swap fail and reads again, so it never returns a dropped entry, and
-// a slot the producer re-fills after a Clear is read only through a swap that can no longer succeed.
+// that raced with a Clear sees its swap fail and reads again, so it never returns a dropped entry,
+// and a slot the producer re-fills after a Clear is read only through a swap that can no longer
+// succeed.
 
 #include <atomic>
 #include <cstdint>

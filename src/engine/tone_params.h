@@ -1,6 +1,6 @@
 #pragma once
-// The sound and speed settings handed to a tone stream, its constructor flags, and the one rule that
-// turns a speed into the Morse unit.
+// The sound and speed settings handed to a tone stream, its constructor flags, and the one rule
+// that turns a speed into the Morse unit.
 
 #include <cassert>
 #include <cstdint>
@@ -9,14 +9,14 @@ namespace tavy {
 
 // Filled by the practice driver from the environment settings and the main window's controls.
 struct ToneParams {
-    int SndSel = 0;          // output: 0 none, 1 BEEP, 2 MIDI, 3 WAVE
-    int BeepMod = 0;         // BEEP hardware: 0 off, 1 DOS/V, 2 PC-98
-    int MidiDev = 0;         // MIDI output device (index in the settings list)
-    int DSndDev = 0;         // WAVE device index; 0 = default device
-    int DSndWave = 0;        // WAVE form: 0 sine, 1 square
-    int SpeedCpm = 50;       // characters per minute, 5-500
-    int CrTimeMs = 1000;     // pause after a new line
-    std::uint8_t ToneNo = 1; // MIDI program 1-128
+    int SndSel = 0;             // output: 0 none, 1 BEEP, 2 MIDI, 3 WAVE
+    int BeepMod = 0;            // BEEP hardware: 0 off, 1 DOS/V, 2 PC-98
+    int MidiDev = 0;            // MIDI output device (index in the settings list)
+    int DSndDev = 0;            // WAVE device index; 0 = default device
+    int DSndWave = 0;           // WAVE form: 0 sine, 1 square
+    int SpeedCpm = 50;          // characters per minute, 5-500
+    int CrTimeMs = 1000;        // pause after a new line
+    std::uint8_t ToneNo = 1;    // MIDI program 1-128
     std::uint8_t ToneKey = 69;  // pitch as a MIDI note number, 15-127
     std::uint8_t ToneVol = 127; // volume 0-127
     std::uint8_t ToneEco = 0;   // MIDI reverb depth 0-127

@@ -39,16 +39,16 @@ TONESTM::TONESTM(int mode, const ToneParams& params, int joy_id, SerialLines* co
       m_decoder(DecoderConfig{m_UnitMs, m_Keyer, m_CodeDisp, m_AutoSwitch, m_AutoCrDots},
                 programDotHistory()) {
     Clock& clock = m_links.clock;
-    m_TimerRes = std::clamp(std::max(m_UnitMs / 2, 2u), clock.minResolutionMs(),
-                            clock.maxResolutionMs());
+    m_TimerRes =
+        std::clamp(std::max(m_UnitMs / 2, 2u), clock.minResolutionMs(), clock.maxResolutionMs());
     if (!m_sendPractice) {
         m_TimerId = clock.startTimer(m_UnitMs, m_TimerRes, &TONESTM::KeyingTick, this);
     } else {
         // DTR is the key's supply; the contacts are then read on DSR and CTS. It stays raised until
         // the practice thread closes the port.
         if (m_ComPort != nullptr) m_ComPort->setDtr(true);
-        m_TimerId = clock.startTimer(kDecodePeriodMs, kDecodeResolutionMs, &TONESTM::DecodeTick,
-                                     this);
+        m_TimerId =
+            clock.startTimer(kDecodePeriodMs, kDecodeResolutionMs, &TONESTM::DecodeTick, this);
     }
     // With no timer nothing will ever take End, so the stream must not count as running.
     m_Running.store(m_TimerId != 0, std::memory_order_release);
@@ -66,11 +66,17 @@ void TONESTM::SetTone(std::uint8_t program, std::uint8_t key, std::uint8_t volum
     if (m_output) m_output->setTone(program, key, volume, reverb);
 }
 
-int TONESTM::PutEntry(const CodeEntry* entry) { return Put(reinterpret_cast<LingEntry>(entry)); }
+int TONESTM::PutEntry(const CodeEntry* entry) {
+    return Put(reinterpret_cast<LingEntry>(entry));
+}
 
-void TONESTM::MarkStart() { PutEntry(controlRecord(kCtlMeasureStart)); }
+void TONESTM::MarkStart() {
+    PutEntry(controlRecord(kCtlMeasureStart));
+}
 
-void TONESTM::MarkEnd() { PutEntry(controlRecord(kCtlMeasureEnd)); }
+void TONESTM::MarkEnd() {
+    PutEntry(controlRecord(kCtlMeasureEnd));
+}
 
 int TONESTM::PutChar(std::uint8_t c) {
     if (Pending() < 0) return 0;

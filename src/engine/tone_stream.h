@@ -118,9 +118,7 @@ private:
     void sideToneOff(TimeNs t) noexcept override { ToneOff(kToneKeyHeld, t); }
     void postShow(std::uint32_t w, TimeNs t) noexcept override { post(w, t); }
     bool inWabun() const noexcept override { return wabun(); }
-    void setWabun(bool wabun) noexcept override {
-        m_Wabun.store(wabun, std::memory_order_relaxed);
-    }
+    void setWabun(bool wabun) noexcept override { m_Wabun.store(wabun, std::memory_order_relaxed); }
 
     StreamLinks m_links;
     std::unique_ptr<ToneOutput> m_output;
@@ -147,11 +145,11 @@ private:
     int m_AutoCrDots;
 
     // Keying timer state (timer thread only); a new stream starts in the fetch state.
-    int m_ElemState = -1;     // -1 fetch, 0 letter gap, 1 dot, 2 dash, 3 word space, 4 CR pause
-    int m_ElemTicks = 0;      // ticks in the current state
-    std::uint32_t m_CurPattern = 0; // normalised; the element being played in bits 15-14
-    std::uint16_t m_CurCode = 0;    // 0 after BracketClose: its letter gap posts nothing
-    bool m_InBracket = false;       // playing the letters of a [ ] prosign
+    int m_ElemState = -1; // -1 fetch, 0 letter gap, 1 dot, 2 dash, 3 word space, 4 CR pause
+    int m_ElemTicks = 0;  // ticks in the current state
+    std::uint32_t m_CurPattern = 0;  // normalised; the element being played in bits 15-14
+    std::uint16_t m_CurCode = 0;     // 0 after BracketClose: its letter gap posts nothing
+    bool m_InBracket = false;        // playing the letters of a [ ] prosign
     std::uint32_t m_measStartMs = 0; // clock ms at MeasureStart
 
     // Send practice: the decoder (timer thread only).

@@ -69,7 +69,9 @@ int shortMsgLength(std::uint8_t status) {
 
 } // namespace
 
-AlsaMidiPort::~AlsaMidiPort() { close(); }
+AlsaMidiPort::~AlsaMidiPort() {
+    close();
+}
 
 std::vector<AlsaPortInfo> AlsaMidiPort::listPorts() {
     snd_seq_t* seq = nullptr;
@@ -96,14 +98,14 @@ bool AlsaMidiPort::open(int port_index) {
     }
     const std::vector<AlsaPortInfo> ports = writablePorts(m_seq, snd_seq_client_id(m_seq));
     snd_seq_set_client_name(m_seq, kClientName);
-    m_own_port = snd_seq_create_simple_port(m_seq, kPortName,
-                                            SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                            SND_SEQ_PORT_TYPE_MIDI_GENERIC |
-                                                SND_SEQ_PORT_TYPE_APPLICATION);
-    const bool connected =
-        port_index >= 0 && port_index < static_cast<int>(ports.size()) && m_own_port >= 0 &&
-        snd_seq_connect_to(m_seq, m_own_port, ports[port_index].client, ports[port_index].port) >= 0 &&
-        snd_midi_event_new(16, &m_encoder) >= 0;
+    m_own_port = snd_seq_create_simple_port(
+        m_seq, kPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    const bool connected = port_index >= 0 && port_index < static_cast<int>(ports.size()) &&
+                           m_own_port >= 0 &&
+                           snd_seq_connect_to(m_seq, m_own_port, ports[port_index].client,
+                                              ports[port_index].port) >= 0 &&
+                           snd_midi_event_new(16, &m_encoder) >= 0;
     if (!connected) {
         close();
         return false;

@@ -1,9 +1,11 @@
 #pragma once
 // The ALSA sequencer's writable ports as MIDI output devices. AlsaMidiPort sends each short message
-// straight to the port it is connected to, with no queue: the timer thread's call is the note's time.
+// straight to the port it is connected to, with no queue: the timer thread's call is the note's
+// time.
 //
 // Threads: open and close on the practice thread; shortMsg on the practice thread before the timer
-// starts and on the timer thread after (never both at once, which is all the sequencer handle needs).
+// starts and on the timer thread after (never both at once, which is all the sequencer handle
+// needs).
 
 #include "platform/midi_out.h"
 #include "settings/device_survey.h"

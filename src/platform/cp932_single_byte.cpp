@@ -37,7 +37,8 @@ void appendUtf8(std::string& out, char32_t cp) {
 const std::array<std::string, 256>& shownTexts() {
     static const std::array<std::string, 256> texts = [] {
         std::array<std::string, 256> t;
-        for (int c = 0x20; c <= 0x7E; ++c) appendUtf8(t[c], static_cast<char32_t>(c));
+        for (int c = 0x20; c <= 0x7E; ++c)
+            appendUtf8(t[c], static_cast<char32_t>(c));
         t[kWiByte].clear();
         appendUtf8(t[kWiByte], kKatakanaWi);
         t[kWeByte].clear();
@@ -84,7 +85,9 @@ Decoded decodeUtf8(std::string_view s, std::size_t pos) {
 
 } // namespace
 
-std::string_view singleByteText(std::uint8_t c) { return shownTexts()[c]; }
+std::string_view singleByteText(std::uint8_t c) {
+    return shownTexts()[c];
+}
 
 std::optional<std::uint8_t> singleByteOf(char32_t code_point) {
     if (code_point >= 0x20 && code_point <= 0x7E) return static_cast<std::uint8_t>(code_point);

@@ -1,7 +1,7 @@
 #pragma once
 // The single-byte characters the practice sends and shows: ASCII 0x20-0x7E and the half-width
-// katakana 0xA1-0xDF (U+FF61-U+FF9F). The kana ヰ and ヱ have no half-width form; they travel as the
-// bytes 0x60 and 0x7E, which the practice display shows as the full-width ヰ and ヱ.
+// katakana 0xA1-0xDF (U+FF61-U+FF9F). The kana ヰ and ヱ have no half-width form; they travel as
+// the bytes 0x60 and 0x7E, which the practice display shows as the full-width ヰ and ヱ.
 
 #include <cstdint>
 #include <optional>

@@ -25,9 +25,8 @@ constexpr std::uint8_t kAccessLowHigh = 3;
 } // namespace
 
 KernelSpeaker::KernelSpeaker(const SpeakerDevice& device)
-    : m_kind(device.kind),
-      m_machines{{{&kDosVSpeaker, withSpeakerGate(kDosVSpeaker, 0, false)},
-                  {&kPc98Speaker, withSpeakerGate(kPc98Speaker, 0, false)}}} {
+    : m_kind(device.kind), m_machines{{{&kDosVSpeaker, withSpeakerGate(kDosVSpeaker, 0, false)},
+                                       {&kPc98Speaker, withSpeakerGate(kPc98Speaker, 0, false)}}} {
     if (m_kind != SpeakerDevice::Kind::None)
         m_fd = ::open(device.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
@@ -45,10 +44,14 @@ std::uint8_t KernelSpeaker::inb(std::uint16_t port) noexcept {
 
 void KernelSpeaker::outb(std::uint16_t port, std::uint8_t value) noexcept {
     for (Emulation& e : m_machines) {
-        if (port == e.hw->control_port) writeControl(e, value);
-        else if (port == e.hw->counter_port) writeCounter(e, value);
-        else if (port == e.hw->gate_port) e.gate = value;
-        else continue;
+        if (port == e.hw->control_port)
+            writeControl(e, value);
+        else if (port == e.hw->counter_port)
+            writeCounter(e, value);
+        else if (port == e.hw->gate_port)
+            e.gate = value;
+        else
+            continue;
         update();
         return;
     }
@@ -58,7 +61,8 @@ void KernelSpeaker::writeControl(Emulation& e, std::uint8_t value) noexcept {
     // Only control bytes for the speaker's own counter matter; an access mode of 0 latches the
     // count for reading and leaves the counter as it is.
     const std::uint8_t access = (value >> kAccessShift) & kAccessMask;
-    if ((value >> kCounterSelectShift) != (e.hw->control_byte >> kCounterSelectShift) || access == 0)
+    if ((value >> kCounterSelectShift) != (e.hw->control_byte >> kCounterSelectShift) ||
+        access == 0)
         return;
     e.access = access;
     e.high_next = access == kAccessHigh;
@@ -102,8 +106,8 @@ void KernelSpeaker::update() noexcept {
 void KernelSpeaker::drive(int tone_hz) noexcept {
     m_sounding_hz = tone_hz;
     if (m_fd < 0) return;
-    // The kernel's speaker is a device of the machine: a failed write leaves it as it was, and there
-    // is nobody on the timer thread to tell.
+    // The kernel's speaker is a device of the machine: a failed write leaves it as it was, and
+    // there is nobody on the timer thread to tell.
     if (m_kind == SpeakerDevice::Kind::InputEvent) {
         input_event events[2] = {};
         events[0].type = EV_SND;

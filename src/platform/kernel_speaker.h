@@ -1,7 +1,8 @@
 #pragma once
-// The PC speaker on Linux. KernelSpeaker takes BEEPSOUND's port writes, emulates the interval timer's
-// speaker counter and the gate of a PC/AT compatible or a PC-98 from them, and sounds the resulting
-// tone on the kernel's PC speaker: the pcspkr input device's SND_TONE, or KIOCSOUND on a console.
+// The PC speaker on Linux. KernelSpeaker takes BEEPSOUND's port writes, emulates the interval
+// timer's speaker counter and the gate of a PC/AT compatible or a PC-98 from them, and sounds the
+// resulting tone on the kernel's PC speaker: the pcspkr input device's SND_TONE, or KIOCSOUND on a
+// console.
 
 #include "platform/speaker_ports.h"
 
@@ -38,7 +39,8 @@ private:
     struct Emulation {
         const SpeakerHardware* hw;
         std::uint8_t gate;
-        std::uint8_t access = 0; // bits 5-4 of the last control byte: 1 low, 2 high, 3 low then high
+        std::uint8_t access =
+            0; // bits 5-4 of the last control byte: 1 low, 2 high, 3 low then high
         bool high_next = false;
         std::uint16_t count = 0;
         bool counting = false; // a count has been loaded

@@ -4,7 +4,9 @@ namespace tavy {
 
 namespace {
 
-constexpr std::uint32_t bit(ModifierKey key) { return 1u << static_cast<unsigned>(key); }
+constexpr std::uint32_t bit(ModifierKey key) {
+    return 1u << static_cast<unsigned>(key);
+}
 
 constexpr std::uint32_t kDotKeys = bit(ModifierKey::ShiftLeft) | bit(ModifierKey::ShiftRight) |
                                    bit(ModifierKey::AltLeft) | bit(ModifierKey::AltRight);
@@ -27,11 +29,15 @@ std::optional<ModifierKey> modifierKeyOfKeysym(std::uint32_t keysym) noexcept {
 
 void KeyboardKeyState::keyEvent(ModifierKey key, bool down, bool auto_repeat) noexcept {
     if (auto_repeat) return;
-    if (down) m_down.fetch_or(bit(key), std::memory_order_relaxed);
-    else m_down.fetch_and(~bit(key), std::memory_order_relaxed);
+    if (down)
+        m_down.fetch_or(bit(key), std::memory_order_relaxed);
+    else
+        m_down.fetch_and(~bit(key), std::memory_order_relaxed);
 }
 
-void KeyboardKeyState::focusLost() noexcept { m_down.store(0, std::memory_order_relaxed); }
+void KeyboardKeyState::focusLost() noexcept {
+    m_down.store(0, std::memory_order_relaxed);
+}
 
 void KeyboardKeyState::setContacts(int contacts) noexcept {
     std::uint32_t down = 0;

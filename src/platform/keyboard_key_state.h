@@ -18,7 +18,14 @@
 
 namespace tavy {
 
-enum class ModifierKey : std::uint8_t { ShiftLeft, ShiftRight, AltLeft, AltRight, CtrlLeft, CtrlRight };
+enum class ModifierKey : std::uint8_t {
+    ShiftLeft,
+    ShiftRight,
+    AltLeft,
+    AltRight,
+    CtrlLeft,
+    CtrlRight
+};
 
 // The modifier key of an X11 keysym (what Qt's nativeVirtualKey() gives on X11 and Wayland), or
 // none. AltGr (ISO_Level3_Shift) counts as the right Alt.

@@ -1,6 +1,7 @@
 #pragma once
 // A MIDI output device opened by its index in the device list (the stand-in of midiOutOpen and
-// midiOutShortMsg): device 0 is the built-in synthesizer, the ALSA sequencer's writable ports follow.
+// midiOutShortMsg): device 0 is the built-in synthesizer, the ALSA sequencer's writable ports
+// follow.
 
 #include "engine/clock.h"
 
@@ -10,7 +11,8 @@ namespace tavy {
 
 // A short message packed as status | data1 << 8 | data2 << 16; the top byte is unused.
 constexpr std::uint32_t packShortMsg(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
-    return status | static_cast<std::uint32_t>(data1) << 8 | static_cast<std::uint32_t>(data2) << 16;
+    return status | static_cast<std::uint32_t>(data1) << 8 |
+           static_cast<std::uint32_t>(data2) << 16;
 }
 
 class MidiOut {

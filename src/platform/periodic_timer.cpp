@@ -26,16 +26,19 @@ constexpr int kFifoPriorityAboveMin = 9;
 
 thread_local PeriodicTimer* t_current = nullptr;
 
-timespec toTimespec(TimeNs ns) {
-    return timespec{static_cast<time_t>(ns / kNsPerS), static_cast<long>(ns % kNsPerS)};
-}
-
 } // namespace
 
 TimeNs monotonicNs() noexcept {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<TimeNs>(ts.tv_sec) * kNsPerS + ts.tv_nsec;
+}
+
+void sleepUntilNs(TimeNs deadline_ns) noexcept {
+    const timespec deadline{static_cast<time_t>(deadline_ns / kNsPerS),
+                            static_cast<long>(deadline_ns % kNsPerS)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
 }
 
 PeriodicTimer::PeriodicTimer(unsigned id, unsigned period_ms, unsigned /*resolution_ms*/,
@@ -77,9 +80,7 @@ bool PeriodicTimer::sleepUntil(TimeNs deadline_ns) const noexcept {
         if (now_ns >= deadline_ns) return true;
         const TimeNs wake_ns =
             deadline_ns - now_ns > kStopCheckNs ? now_ns + kStopCheckNs : deadline_ns;
-        const timespec wake = toTimespec(wake_ns);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
-        }
+        sleepUntilNs(wake_ns);
     }
 }
 

@@ -24,6 +24,9 @@ namespace tavy {
 // CLOCK_MONOTONIC in nanoseconds.
 TimeNs monotonicNs() noexcept;
 
+// Sleeps until CLOCK_MONOTONIC reaches deadline_ns; a signal does not cut the sleep short.
+void sleepUntilNs(TimeNs deadline_ns) noexcept;
+
 class PeriodicTimer {
 public:
     // The resolution is kept for the interface: the Linux timer is finer than any resolution a

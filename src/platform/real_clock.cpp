@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <ctime>
 
 namespace tavy {
-
-RealClock::RealClock() : m_origin_ns(monotonicNs()) {}
 
 namespace {
 // Ids are unique in the process, so a callback can tell its own timer from any other by id alone.
 std::atomic<unsigned> g_next_timer_id{1};
 } // namespace
+
+RealClock::RealClock() : m_origin_ns(monotonicNs()) {}
 
 RealClock::~RealClock() {
     std::vector<std::unique_ptr<PeriodicTimer>> timers;
@@ -26,11 +24,7 @@ RealClock::~RealClock() {
 
 void RealClock::sleepMs(int ms) {
     if (ms <= 0) return;
-    const TimeNs wake_ns = monotonicNs() + static_cast<TimeNs>(ms) * kNsPerMs;
-    const timespec wake{static_cast<time_t>(wake_ns / 1'000'000'000),
-                        static_cast<long>(wake_ns % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
-    }
+    sleepUntilNs(monotonicNs() + static_cast<TimeNs>(ms) * kNsPerMs);
 }
 
 std::vector<std::unique_ptr<PeriodicTimer>> RealClock::takeStopped() {
@@ -63,7 +57,7 @@ void RealClock::killTimer(unsigned timer_id) {
         own->stop();
         return;
     }
-    auto finished = takeStopped();
+    auto finished = takeStopped(); // joined on return
     std::unique_ptr<PeriodicTimer> victim;
     {
         std::lock_guard lock(m_mutex);

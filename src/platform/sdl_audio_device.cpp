@@ -33,11 +33,12 @@ void SDLCALL audioCallback(void* user, Uint8* stream, int bytes) {
 
 } // namespace
 
-std::vector<std::string> SdlAudioDevice::outputDeviceNames() {
-    std::vector<std::string> names;
+std::optional<std::vector<std::string>> SdlAudioDevice::outputDeviceNames() {
     AudioSubsystem audio;
-    if (!audio.started()) return names;
+    if (!audio.started()) return std::nullopt;
     const int count = SDL_GetNumAudioDevices(0);
+    if (count < 0) return std::nullopt;
+    std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
         const char* name = SDL_GetAudioDeviceName(i, 0);
         names.emplace_back(name ? name : "");
@@ -90,7 +91,9 @@ SdlAudioDevice::~SdlAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioDevice::start() { SDL_PauseAudioDevice(m_device_id, 0); }
+void SdlAudioDevice::start() {
+    SDL_PauseAudioDevice(m_device_id, 0);
+}
 
 bool SdlAudioDevice::failed() const {
     return SDL_GetAudioDeviceStatus(m_device_id) == SDL_AUDIO_STOPPED;

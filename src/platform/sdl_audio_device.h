@@ -6,6 +6,7 @@
 // audio thread and must not allocate, lock or block.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,9 @@ public:
         virtual void renderAudio(float* stereo, int frames) noexcept = 0;
     };
 
-    // The names of the output devices in SDL's enumeration order; empty when the audio subsystem
-    // cannot be started or lists no device.
-    static std::vector<std::string> outputDeviceNames();
+    // The names of the output devices in SDL's enumeration order; nullopt when the audio subsystem
+    // cannot be started or cannot list its devices.
+    static std::optional<std::vector<std::string>> outputDeviceNames();
 
     // Opens output device `index` (0 = the system's default, k >= 1 = entry k - 1 of
     // outputDeviceNames()) at `rate_hz` with `period_frames` frames per callback, paused. Returns

@@ -1,11 +1,12 @@
 #pragma once
-// Joysticks as Morse keys, on SDL2's joystick subsystem (initialised on its own: no video, no audio).
+// Joysticks as Morse keys, on SDL2's joystick subsystem (initialised on its own: no video, no
+// audio).
 //
 // SDL updates a joystick's buttons only in SDL_JoystickUpdate, which takes SDL's joystick lock, and
 // the decoder's timer callback must not lock. So each SdlJoystickKeys has a small poller thread of
 // its own that updates SDL and reads buttons 1 and 2 (SDL's 0 and 1) every kPollMs into an atomic;
-// readKey only loads that atomic. The poll adds at most kPollMs to the key's latency. A joystick that
-// cannot be opened or that goes away gives no contacts.
+// readKey only loads that atomic. The poll adds at most kPollMs to the key's latency. A joystick
+// that cannot be opened or that goes away gives no contacts.
 //
 // The survey lists the joysticks that answer, by their SDL device index, the id the "%2d:%s"
 // entries of the JoyDev list carry and `GetJoyId` reads back.
@@ -43,8 +44,8 @@ private:
 // Every joystick id SDL offers now, in id order, with its name and whether it could be opened.
 std::vector<JoystickFinding> surveyJoysticks();
 
-// The joystick id of a JoyDev entry ("%2d:%s": " 2:name" gives 2, "12:name" 12, and a three-digit id
-// "123:name" 123); -1 when the entry carries none, as the "no device" entry does.
+// The joystick id of a JoyDev entry ("%2d:%s": " 2:name" gives 2, "12:name" 12, and a three-digit
+// id "123:name" 123); -1 when the entry carries none, as the "no device" entry does.
 int joyIdOfEntry(std::string_view entry) noexcept;
 
 // The id of the chosen JoyDev entry; -1 when no joystick was found (joy_count 0, whatever the list

@@ -45,8 +45,9 @@ bool adapterBefore(const std::string& a, const std::string& b) {
     const auto split = [](const std::string& name) {
         const std::size_t digits = name.find_first_of("0123456789");
         const std::string_view stem = std::string_view(name).substr(0, digits);
-        const std::string_view number =
-            digits == std::string::npos ? std::string_view{} : std::string_view(name).substr(digits);
+        const std::string_view number = digits == std::string::npos
+                                            ? std::string_view{}
+                                            : std::string_view(name).substr(digits);
         return std::tuple{stem, number.size(), number};
     };
     return split(a) < split(b);
@@ -57,8 +58,8 @@ bool adapterBefore(const std::string& a, const std::string& b) {
 std::vector<SerialPortEntry> serialPortList(const std::filesystem::path& dev_dir) {
     std::vector<SerialPortEntry> ports;
     for (int n = 0; n < kComPorts; ++n)
-        ports.push_back({"COM" + std::to_string(n + 1),
-                         (dev_dir / ("ttyS" + std::to_string(n))).string()});
+        ports.push_back(
+            {"COM" + std::to_string(n + 1), (dev_dir / ("ttyS" + std::to_string(n))).string()});
 
     std::vector<std::string> adapters;
     std::error_code error;
@@ -92,13 +93,17 @@ SerialPort::SerialPort(std::unique_ptr<ModemControl> control) : m_control(std::m
 
 void SerialPort::setRts(bool on) noexcept {
     // A failure (a vanished port) leaves nothing to do: the line is gone with it.
-    if (on) m_control->setLines(TIOCM_RTS);
-    else m_control->clearLines(TIOCM_RTS);
+    if (on)
+        m_control->setLines(TIOCM_RTS);
+    else
+        m_control->clearLines(TIOCM_RTS);
 }
 
 void SerialPort::setDtr(bool on) noexcept {
-    if (on) m_control->setLines(TIOCM_DTR);
-    else m_control->clearLines(TIOCM_DTR);
+    if (on)
+        m_control->setLines(TIOCM_DTR);
+    else
+        m_control->clearLines(TIOCM_DTR);
 }
 
 bool SerialPort::modemStatus(std::uint32_t& bits) noexcept {

@@ -4,10 +4,10 @@
 // flows, and speed, framing and the terminal settings stay as the system left them.
 //
 // The list of ports is "COM1".."COM8" (/dev/ttyS0../dev/ttyS7) followed by the USB adapters found
-// (/dev/ttyUSB*, /dev/ttyACM*). `OpenRsDev` opens an entry exclusively: TIOCEXCL keeps other programs
-// out, and an flock keeps out even programs running as root (which TIOCEXCL lets through); a second
-// open of a port held by a practice fails. RTS goes off right after opening; closing is destroying
-// the SerialPort.
+// (/dev/ttyUSB*, /dev/ttyACM*). `OpenRsDev` opens an entry exclusively: TIOCEXCL keeps other
+// programs out, and an flock keeps out even programs running as root (which TIOCEXCL lets through);
+// a second open of a port held by a practice fails. RTS goes off right after opening; closing is
+// destroying the SerialPort.
 //
 // A port that vanishes while open (unplugged adapter: EIO) gives no contacts and ignores line
 // changes; nothing crashes.

@@ -15,8 +15,8 @@ public:
     virtual void outb(std::uint16_t port, std::uint8_t value) noexcept = 0;
 };
 
-// How one machine type reaches its speaker: an interval-timer counter programmed with a control byte
-// (the counter, low byte then high byte, mode 3 square wave, binary) and a gate port.
+// How one machine type reaches its speaker: an interval-timer counter programmed with a control
+// byte (the counter, low byte then high byte, mode 3 square wave, binary) and a gate port.
 struct SpeakerHardware {
     std::int32_t timer_clock_hz;
     std::uint16_t control_port;

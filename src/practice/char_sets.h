@@ -8,18 +8,18 @@
 
 namespace tavy {
 
-extern const std::string_view LatinLetters;   // A-Z
-extern const std::string_view KanaIroha;      // the kana in iroha order, ﾝ, ﾞ, ﾟ (no ヰ/ヱ)
-extern const std::string_view KanaIrohaWiWe;  // KanaIroha with ヰ after ｳ and ヱ after ｼ
-extern const std::string_view LatinSymbols;   // . , : ? ' - ( ) / " @
-extern const std::string_view KanaSymbols;    // ｰ ､ ｣ ( )
-extern const std::string_view Digits;         // 1-9, 0
-extern const std::string_view DakutenBases;   // the kana that take ﾞ
+extern const std::string_view LatinLetters;  // A-Z
+extern const std::string_view KanaIroha;     // the kana in iroha order, ﾝ, ﾞ, ﾟ (no ヰ/ヱ)
+extern const std::string_view KanaIrohaWiWe; // KanaIroha with ヰ after ｳ and ヱ after ｼ
+extern const std::string_view LatinSymbols;  // . , : ? ' - ( ) / " @
+extern const std::string_view KanaSymbols;   // ｰ ､ ｣ ( )
+extern const std::string_view Digits;        // 1-9, 0
+extern const std::string_view DakutenBases;  // the kana that take ﾞ
 extern const std::string_view HandakutenBases; // the kana that take ﾟ
 
 // The character set of a practice: for Wabun the kana (with ヰ/ヱ when `wi_we`) and then the kana
-// symbols when `symbols`; for Latin the letters and then the Latin symbols when `symbols`; in either
-// alphabet the digits last when `digits`.
+// symbols when `symbols`; for Latin the letters and then the Latin symbols when `symbols`; in
+// either alphabet the digits last when `digits`.
 std::string buildCharSet(bool wabun, bool wi_we, bool symbols, bool digits);
 
 } // namespace tavy

@@ -2,7 +2,9 @@
 
 namespace tavy {
 
-bool hasFolderPart(std::string_view name) { return name.find('/') != std::string_view::npos; }
+bool hasFolderPart(std::string_view name) {
+    return name.find('/') != std::string_view::npos;
+}
 
 std::string folderPart(std::string_view path) {
     const auto slash = path.rfind('/');

@@ -24,21 +24,19 @@ bool haveDataLines(PracticeContext& practice) {
     return false;
 }
 
-// A path held in a setting or a data line (code page 932) as the file system takes it (UTF-8).
-std::string pathOf(const std::string& cp932) { return decodeCp932(cp932); }
 
 } // namespace
 
 void runTextFile(PracticeContext& practice) {
-    const std::string name = pathOf(practice.settingBytes(SettingId::DataFile));
-    const std::string folder = pathOf(practice.settingBytes(SettingId::DataDir));
-    PlayFile(practice, resolveInFolder(name, folder));
+    PlayFile(practice, resolveInFolder(practice.settingText(SettingId::DataFile),
+                                       practice.settingText(SettingId::DataDir)));
 }
 
 void runFileRandom(PracticeContext& practice) {
     if (!haveDataLines(practice)) return;
     PracticeText& text = practice.practiceText();
-    const std::string name = pathOf(text.line(practice.GetRandom(text.lineCount())));
+    // The line names the file in code page 932; the file system takes UTF-8.
+    const std::string name = decodeCp932(text.line(practice.GetRandom(text.lineCount())));
     PlayFile(practice, resolveInFolder(name, folderPart(text.path())));
 }
 

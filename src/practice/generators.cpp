@@ -1,6 +1,5 @@
 #include "practice/generators.h"
 
-#include "platform/cp932_codec.h"
 #include "practice/char_sets.h"
 #include "practice/key_map.h"
 #include "practice/play_file.h"
@@ -22,7 +21,7 @@ constexpr std::string_view kKeyboardTitle = "キーボード入力受信練習";
 constexpr std::string_view kRepeatTitle = "受信練習リピート";
 
 constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kDakuten = 0xDE;   // ﾞ
+constexpr std::uint8_t kDakuten = 0xDE;    // ﾞ
 constexpr std::uint8_t kHandakuten = 0xDF; // ﾟ
 
 // Items of the Wabun separator choice (RndSeparator).
@@ -32,7 +31,9 @@ constexpr int kQuestionLineLength = 60;
 
 constexpr int kEmptyKeyQueueSleepMs = 50;
 
-int unitsOf(int result) { return result > 0 ? result : 0; }
+int unitsOf(int result) {
+    return result > 0 ? result : 0;
+}
 
 } // namespace
 
@@ -99,9 +100,8 @@ void runRandomGroups(PracticeContext& practice) {
         bool stopped = false;
         do {
             const bool wabun_before = practice.wabun();
-            const auto c =
-                static_cast<std::uint8_t>(set[static_cast<std::size_t>(
-                    practice.RandomBelow(static_cast<int>(set.size())))]);
+            const auto c = static_cast<std::uint8_t>(
+                set[static_cast<std::size_t>(practice.RandomBelow(static_cast<int>(set.size())))]);
             int units = 0;
             int result = 0;
             if (c == kDakuten) {
@@ -146,7 +146,7 @@ void runKeyboardInput(PracticeContext& practice) {
         const int cell = keyMapCell(key & 0xFF, keyMapColumn(key, practice.wabun()));
         if (cell == 0) continue;
         if (cell == kKeyPlayFile) {
-            PlayFile(practice, decodeCp932(practice.settingBytes(SettingId::DataFile)));
+            PlayFile(practice, practice.settingText(SettingId::DataFile));
         } else if (cell >= kKeyMemory1 && cell <= kKeyMemory10) {
             const auto memory =
                 static_cast<SettingId>(static_cast<int>(SettingId::KbdMem1) + (cell - kKeyMemory1));

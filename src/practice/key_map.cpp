@@ -15,17 +15,17 @@ struct Row {
 
 // Keys that send the same in every column.
 constexpr std::array<std::array<int, 2>, 11> kSameInAllColumns{{
-    {0x0D, 13},            // Enter: new line
-    {0x12, '^'},           // Alt: to Latin
-    {0x15, '\\'},          // Kana: to Wabun
-    {0x20, ' '},           // Space
-    {0x21, '['},           // Page Up: prosign open
-    {0x22, ']'},           // Page Down: prosign close
-    {0x24, kKeyPlayFile},  // Home
-    {0x6E, '.'},           // keypad .
-    {0x6F, '/'},           // keypad /
-    {0x7B, kKeyPlayFile},  // F12
-    {0xF0, '^'},           // 英数: to Latin
+    {0x0D, 13},           // Enter: new line
+    {0x12, '^'},          // Alt: to Latin
+    {0x15, '\\'},         // Kana: to Wabun
+    {0x20, ' '},          // Space
+    {0x21, '['},          // Page Up: prosign open
+    {0x22, ']'},          // Page Down: prosign close
+    {0x24, kKeyPlayFile}, // Home
+    {0x6E, '.'},          // keypad .
+    {0x6F, '/'},          // keypad /
+    {0x7B, kKeyPlayFile}, // F12
+    {0xF0, '^'},          // 英数: to Latin
 }};
 
 // The kana of the letter keys A-Z on the Japanese kana keyboard: ﾁｺｿｼｲﾊｷｸﾆﾏﾉﾘﾓﾐﾗｾﾀｽﾄｶﾅﾋﾃｻﾝﾂ.
@@ -69,16 +69,20 @@ using Table = std::array<std::array<int, 4>, 256>;
 constexpr Table buildKeyMap() {
     Table t{};
     auto fill = [&t](int vk, int cell) { t[vk] = {cell, cell, cell, cell}; };
-    for (const auto& [vk, cell] : kSameInAllColumns) fill(vk, cell);
+    for (const auto& [vk, cell] : kSameInAllColumns)
+        fill(vk, cell);
     fill(0xF1, '\\'); // カタカナ: to Wabun
     fill(0xF2, '\\'); // ひらがな: to Wabun
-    for (int k = 0; k < 10; ++k) fill(0x60 + k, '0' + k);      // keypad 0-9
-    for (int k = 0; k < 10; ++k) fill(0x70 + k, kKeyMemory1 + k); // F1-F10: memories 1-10
+    for (int k = 0; k < 10; ++k)
+        fill(0x60 + k, '0' + k); // keypad 0-9
+    for (int k = 0; k < 10; ++k)
+        fill(0x70 + k, kKeyMemory1 + k); // F1-F10: memories 1-10
     for (int k = 0; k < 26; ++k) {
         const int letter = 'A' + k;
         t[0x41 + k] = {letter, letter, kLetterKana[k], kLetterKana[k]};
     }
-    for (const Row& row : kOtherRows) t[row.virtual_key] = row.cells;
+    for (const Row& row : kOtherRows)
+        t[row.virtual_key] = row.cells;
     return t;
 }
 

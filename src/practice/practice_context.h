@@ -5,6 +5,7 @@
 //
 // Every call is made on the practice thread.
 
+#include "platform/cp932_codec.h"
 #include "settings/setting_id.h"
 
 #include <cstdint>
@@ -51,6 +52,10 @@ public:
     virtual int setting(SettingId id) const = 0;
     // String settings (DataDir, DataFile, KbdMem1..10) as code-page-932 bytes, ready to send.
     virtual std::string settingBytes(SettingId id) const = 0;
+    // String settings as UTF-8: the paths DataDir and DataFile as the file system takes them, which
+    // may hold characters code page 932 has no form for. The default decodes `settingBytes`, which
+    // serves every path code page 932 can write.
+    virtual std::string settingText(SettingId id) const { return decodeCp932(settingBytes(id)); }
 
     // Next KeyCode from KeyQueue (virtual key in bits 0-7, bit 8 = Shift), or -1 when empty.
     virtual int nextKey() = 0;

@@ -3,10 +3,10 @@
 // on the command line, a fake in tests.
 //
 // Thread contract. Every call comes from the practice thread unless noted. The calls marked
-// "synchronous" change what the user sees; the host applies them on its own (main) thread and returns
-// only once they are applied, and before applying one it applies every show-character post and trace
-// event made before the call, so ";***Complete***" always follows the last character. Under
-// VirtualClock the host also keeps the clock from advancing while posts wait to be consumed.
+// "synchronous" change what the user sees; the host applies them on its own (main) thread and
+// returns only once they are applied, and before applying one it applies every show-character post
+// and trace event made before the call, so ";***Complete***" always follows the last character.
+// Under VirtualClock the host also keeps the clock from advancing while posts wait to be consumed.
 
 #include "engine/clock.h"
 #include "engine/engine_trace.h"

@@ -1,6 +1,6 @@
 #pragma once
-// One pass of a practice: the text source of a practice mode, run once by the practice thread's loop
-// (which sleeps before each pass and waits for the queue to drain after it).
+// One pass of a practice: the text source of a practice mode, run once by the practice thread's
+// loop (which sleeps before each pass and waits for the queue to drain after it).
 
 #include "practice/practice_context.h"
 

@@ -100,8 +100,10 @@ int PracticeText::TrimBlankLines() {
     const auto old_lines = snapshot();
     auto first = old_lines->begin();
     auto last = old_lines->end();
-    while (first != last && first->empty()) ++first;
-    while (last != first && (last - 1)->empty()) --last;
+    while (first != last && first->empty())
+        ++first;
+    while (last != first && (last - 1)->empty())
+        --last;
     publish(std::make_shared<const Lines>(first, last));
     return 0;
 }
@@ -129,7 +131,9 @@ std::string PracticeText::path() const {
     return m_path;
 }
 
-int PracticeText::lineCount() const { return static_cast<int>(snapshot()->size()); }
+int PracticeText::lineCount() const {
+    return static_cast<int>(snapshot()->size());
+}
 
 std::string PracticeText::line(int i) const {
     const auto lines = snapshot();
@@ -141,7 +145,8 @@ std::vector<std::string> PracticeText::viewLines() const {
     const auto lines = snapshot();
     std::vector<std::string> shown;
     shown.reserve(lines->size());
-    for (const std::string& line : *lines) shown.push_back(decodeCp932(line));
+    for (const std::string& line : *lines)
+        shown.push_back(decodeCp932(line));
     return shown;
 }
 

@@ -19,8 +19,8 @@
 
 namespace tavy {
 
-// Splits file bytes into lines at LF, CR LF or a lone CR; every other byte is kept. A line end at the
-// very end of the bytes starts no further line, so empty bytes give no line.
+// Splits file bytes into lines at LF, CR LF or a lone CR; every other byte is kept. A line end at
+// the very end of the bytes starts no further line, so empty bytes give no line.
 std::vector<std::string> splitTextLines(std::string_view bytes);
 
 class PracticeText {
@@ -30,8 +30,8 @@ public:
     static constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
 
     // Loads the whole file for viewing. A name without a folder part is looked up in `data_dir`
-    // (which ends with '/'). 0 when loaded; -1 for an empty name or a file that cannot be read, which
-    // leaves the lines and the path as they were. `FileMode` is 0 afterwards either way.
+    // (which ends with '/'). 0 when loaded; -1 for an empty name or a file that cannot be read,
+    // which leaves the lines and the path as they were. `FileMode` is 0 afterwards either way.
     int LoadForView(std::string_view name, std::string_view data_dir);
 
     // Removes every line that is empty or begins with a control byte, ';', "//" or '#'; a '#' line

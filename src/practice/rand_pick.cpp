@@ -4,14 +4,16 @@ namespace tavy {
 
 RANDPICK::RANDPICK(RandomSource& random) : m_random(random) {
     m_random.SeedFromClock();
-    for (int i = 0; i < kPoolSize; ++i) Pool[i] = static_cast<std::int16_t>(i);
+    for (int i = 0; i < kPoolSize; ++i)
+        Pool[i] = static_cast<std::int16_t>(i);
 }
 
 void RANDPICK::Refill(int count) {
     if (count > kPoolSize) {
         Size = 0;
     } else {
-        for (int i = 0; i < count; ++i) Pool[i] = static_cast<std::int16_t>(i);
+        for (int i = 0; i < count; ++i)
+            Pool[i] = static_cast<std::int16_t>(i);
         Size = count;
     }
     Remaining = Size;
@@ -22,7 +24,8 @@ int RANDPICK::Draw(int count) {
     int r = 0;
     if (count > kPoolSize) {
         r = m_random.RandomBelow(count);
-        for (int draws = 1; r == Last && draws < kMaxDraws; ++draws) r = m_random.RandomBelow(count);
+        for (int draws = 1; r == Last && draws < kMaxDraws; ++draws)
+            r = m_random.RandomBelow(count);
     } else {
         if (count != Size) Refill(count);
         if (Remaining < 2) {
@@ -48,6 +51,8 @@ RANDPICK& programRandPick() {
     return pick;
 }
 
-int GetRandom(int n) { return programRandPick().Draw(n); }
+int GetRandom(int n) {
+    return programRandPick().Draw(n);
+}
 
 } // namespace tavy

@@ -1,7 +1,7 @@
 #pragma once
-// `RANDPICK`: the shuffle bag of the data-file modes. It hands out every index of a count once before
-// any comes again, and keeps the last index of one cycle from opening the next. Counts above the
-// pool's 1024 entries are served by independent draws that avoid an immediate repeat.
+// `RANDPICK`: the shuffle bag of the data-file modes. It hands out every index of a count once
+// before any comes again, and keeps the last index of one cycle from opening the next. Counts above
+// the pool's 1024 entries are served by independent draws that avoid an immediate repeat.
 //
 // Thread contract: `Draw` is called by the practice thread only (as `GetRandom`); at most one
 // practice runs at a time.

@@ -10,7 +10,7 @@ std::optional<RegularFile> RegularFile::open(const std::string& path) {
     // Non-blocking, so that opening a FIFO without a writer cannot hang before the type check.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return std::nullopt;

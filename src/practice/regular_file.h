@@ -1,6 +1,7 @@
 #pragma once
-// A data file opened for reading. Only regular files open: a folder, a FIFO or a device (which could
-// block or never end) counts as a file that cannot be opened, like a missing or unreadable one.
+// A data file opened for reading. Only regular files open: a folder, a FIFO or a device (which
+// could block or never end) counts as a file that cannot be opened, like a missing or unreadable
+// one.
 
 #include <cstdio>
 #include <memory>

@@ -5,7 +5,8 @@
 namespace tavy {
 
 SilenceWatch::SilenceWatch(int pieces) {
-    for (Seen& seen : m_seen) seen.silent.assign(static_cast<std::size_t>(std::max(pieces, 0)), false);
+    for (Seen& seen : m_seen)
+        seen.silent.assign(static_cast<std::size_t>(std::max(pieces, 0)), false);
 }
 
 void SilenceWatch::sent(int piece, int units, bool wabun_before, bool wabun_after) {

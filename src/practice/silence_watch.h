@@ -22,7 +22,8 @@ public:
     // Records a piece sent: the units it used, the alphabet before and after it.
     void sent(int piece, int units, bool wabun_before, bool wabun_after);
 
-    // True when no sound can come any more, starting in alphabet `wabun`. Always true for no pieces.
+    // True when no sound can come any more, starting in alphabet `wabun`. Always true for no
+    // pieces.
     bool endless(bool wabun) const;
 
 private:

@@ -154,12 +154,13 @@ void ToneThread::buildStream() {
                       m_host.engineTrace(),
                       m_host.keyboardKeys(),
                       m_joy_id >= 0 ? m_host.joystickKeys(m_joy_id) : nullptr};
-    m_ActiveStream =
-        std::make_unique<TONESTM>(m_Mode, m_params, m_joy_id, m_com_port.get(), m_flags,
-                                  m_host.makeToneOutput(m_params), links);
-    m_host.streamBuilt(m_clock.now());
-    m_ActiveStream->SetTone(m_params.ToneNo, m_params.ToneKey, m_params.ToneVol,
-                            m_params.ToneEco);
+    auto output = m_host.makeToneOutput(m_params);
+    // The stream starts its timer while it is built: the timeline's origin is taken just before.
+    const TimeNs built = m_clock.now();
+    m_ActiveStream = std::make_unique<TONESTM>(m_Mode, m_params, m_joy_id, m_com_port.get(),
+                                               m_flags, std::move(output), links);
+    m_host.streamBuilt(built);
+    m_ActiveStream->SetTone(m_params.ToneNo, m_params.ToneKey, m_params.ToneVol, m_params.ToneEco);
     sharedRandom().SeedFromClock();
     m_char_set = buildCharSet(m_wabun_at_start, setting(SettingId::XMode) != 0,
                               setting(SettingId::YMode) != 0, setting(SettingId::NMode) != 0);
@@ -271,8 +272,12 @@ int ToneThread::SendText(std::string_view cp932) {
     return units;
 }
 
-void ToneThread::MarkStart() { m_ActiveStream->MarkStart(); }
-void ToneThread::MarkEnd() { m_ActiveStream->MarkEnd(); }
+void ToneThread::MarkStart() {
+    m_ActiveStream->MarkStart();
+}
+void ToneThread::MarkEnd() {
+    m_ActiveStream->MarkEnd();
+}
 
 int ToneThread::WaitDrained() {
     while (m_ActiveStream->Pending() != 0) {
@@ -282,7 +287,9 @@ int ToneThread::WaitDrained() {
     return 0;
 }
 
-int ToneThread::RandomBelow(int n) { return sharedRandom().RandomBelow(n); }
+int ToneThread::RandomBelow(int n) {
+    return sharedRandom().RandomBelow(n);
+}
 
 std::string ToneThread::settingBytes(SettingId id) const {
     return encodeCp932(m_host.settingText(id)).value_or(std::string());

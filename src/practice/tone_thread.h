@@ -1,9 +1,9 @@
 #pragma once
 // `ToneThread`: the practice thread. One object runs one practice, from the moment it is built:
 // it reads its parameters from the host, builds its key queue and tone stream, writes the start
-// marker, runs the mode's text source once (or, with the loop flag, until stopped), waits until every
-// queued character has been played, tears the stream down and writes the end marker. Everything the
-// user hears passes through its one send path, `SendChar`.
+// marker, runs the mode's text source once (or, with the loop flag, until stopped), waits until
+// every queued character has been played, tears the stream down and writes the end marker.
+// Everything the user hears passes through its one send path, `SendChar`.
 //
 // Thread contract:
 //   practice thread (its own) - Execute and every PracticeContext call (the runs call them);

@@ -87,23 +87,25 @@ std::optional<std::string> ConfigFileStore::flush() {
     existing.close();
 
     std::error_code error;
-    std::filesystem::create_directories(m_file.parent_path(), error);
-    if (error) return failure(m_file.parent_path(), QString::fromStdString(error.message()));
+    const std::filesystem::path target = realFile();
+    const std::filesystem::path folder = target.parent_path();
+    std::filesystem::create_directories(folder, error);
+    if (error) return failure(folder, QString::fromStdString(error.message()));
     static int attempt = 0; // saves run on the main thread
-    const std::string stem = "." + m_file.filename().string() + "." + std::to_string(::getpid()) +
+    const std::string stem = "." + target.filename().string() + "." + std::to_string(::getpid()) +
                              "." + std::to_string(++attempt);
-    const std::filesystem::path written = m_file.parent_path() / (stem + ".new");
-    const std::filesystem::path checked = m_file.parent_path() / (stem + ".check");
+    const std::filesystem::path written = folder / (stem + ".new");
+    const std::filesystem::path checked = folder / (stem + ".check");
     const auto discard = [&] {
         std::error_code ignored;
         std::filesystem::remove(written, ignored);
         std::filesystem::remove(checked, ignored);
     };
-    if (std::filesystem::exists(m_file, error)) {
-        std::filesystem::copy_file(m_file, written, error);
+    if (std::filesystem::exists(target, error)) {
+        std::filesystem::copy_file(target, written, error);
         if (error) {
             discard();
-            return failure(m_file.parent_path(), QString::fromStdString(error.message()));
+            return failure(folder, QString::fromStdString(error.message()));
         }
     }
 
@@ -126,7 +128,7 @@ std::optional<std::string> ConfigFileStore::flush() {
     std::filesystem::rename(written, checked, error);
     if (error) {
         discard();
-        return failure(m_file.parent_path(), QString::fromStdString(error.message()));
+        return failure(folder, QString::fromStdString(error.message()));
     }
     bool whole = false;
     {
@@ -142,7 +144,7 @@ std::optional<std::string> ConfigFileStore::flush() {
             m_file,
             QStringLiteral("書き込みが途中で失敗しました（ディスクの空きを確認してください）"));
     }
-    std::filesystem::rename(checked, m_file, error);
+    std::filesystem::rename(checked, target, error);
     if (error) {
         discard();
         return failure(m_file, QString::fromStdString(error.message()));
@@ -150,29 +152,35 @@ std::optional<std::string> ConfigFileStore::flush() {
     return std::nullopt;
 }
 
+// The key is deleted by leaving an empty file in its place, written as a whole.
 std::optional<std::string> ConfigFileStore::eraseAll() {
     m_pending.clear();
-    QSettings::Status status = QSettings::NoError;
-    {
-        QSettings writer(nativePath(m_file), QSettings::NativeFormat);
-        writer.clear();
-        writer.sync();
-        status = writer.status();
+    const std::filesystem::path target = realFile();
+    QSaveFile empty(nativePath(target));
+    if (!empty.open(QIODevice::WriteOnly) || !empty.commit()) {
+        return failure(target, empty.errorString());
     }
-    if (status == QSettings::AccessError) return writeError();
     return std::nullopt;
+}
+
+// A linked file (kept with the user's other configuration) is replaced where it really lies.
+std::filesystem::path ConfigFileStore::realFile() const {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(m_file, error)) return m_file;
+    return std::filesystem::weakly_canonical(m_file, error);
 }
 
 // QSettings reports only that the file could not be written; the platform's reason is found by
 // trying the same steps again: the folder, then a replacement file beside the old one.
 std::optional<std::string> ConfigFileStore::writeError() const {
+    const std::filesystem::path target = realFile();
     std::error_code error;
-    std::filesystem::create_directories(m_file.parent_path(), error);
-    if (error) return failure(m_file.parent_path(), QString::fromStdString(error.message()));
-    QSaveFile probe(nativePath(m_file));
-    if (!probe.open(QIODevice::WriteOnly)) return failure(m_file, probe.errorString());
+    std::filesystem::create_directories(target.parent_path(), error);
+    if (error) return failure(target.parent_path(), QString::fromStdString(error.message()));
+    QSaveFile probe(nativePath(target));
+    if (!probe.open(QIODevice::WriteOnly)) return failure(target, probe.errorString());
     probe.cancelWriting();
-    return failure(m_file, QStringLiteral("書き込みに失敗しました"));
+    return failure(target, QStringLiteral("書き込みに失敗しました"));
 }
 
 } // namespace tavy

@@ -3,8 +3,8 @@
 // <config folder>/TESSIL/TAVY.conf with one [section] per section and every value as text.
 //
 // Reads see the file as it was when the store was opened. Writes wait in memory until flush(),
-// which hands them to QSettings in one go; QSettings replaces the file atomically, so a failed
-// save leaves the previous file whole.
+// which merges them into a copy of the file and puts the copy in place only when it reads back
+// whole, so a failed save leaves the previous file as it was.
 
 #include "settings/reg_ini_file.h"
 
@@ -37,6 +37,7 @@ public:
     std::optional<std::string> eraseAll() override;
 
 private:
+    std::filesystem::path realFile() const;
     std::optional<std::string> writeError() const;
 
     std::filesystem::path m_file;

@@ -101,4 +101,13 @@ bool SaveSettings(const SettingsModel& model, RegIniFile& store, MessageSink& si
     return true;
 }
 
+bool eraseSettings(SettingsModel& model, RegIniFile& store, MessageSink& sink) {
+    model.setValue(S::KeepMod, 0);
+    if (const std::optional<std::string> error = store.eraseAll()) {
+        sink.showMessage("環境設定情報を削除できませんでした。\n" + *error);
+        return false;
+    }
+    return true;
+}
+
 } // namespace tavy

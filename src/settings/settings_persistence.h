@@ -21,4 +21,9 @@ void loadAtStart(SettingsModel& model, const RegIniFile& store);
 // failure is shown through `sink` with the platform's error; the values in force do not change.
 bool SaveSettings(const SettingsModel& model, RegIniFile& store, MessageSink& sink);
 
+// The erase command: unticks `KeepMod` in the running program (so closing does not store the
+// practice modes again), then deletes every stored section. The other values in force stay. A
+// failure is shown through `sink` with the platform's error.
+bool eraseSettings(SettingsModel& model, RegIniFile& store, MessageSink& sink);
+
 } // namespace tavy

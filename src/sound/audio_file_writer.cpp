@@ -58,7 +58,8 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::open(const std::string& path,
     info.channels = 2;
     info.format = formatForPath(path);
     if (info.format == 0) {
-        error = "音声ファイルの形式は拡張子 .wav .flac .ogg .mp3 のどれかで指定してください: " + path;
+        error =
+            "音声ファイルの形式は拡張子 .wav .flac .ogg .mp3 のどれかで指定してください: " + path;
         return nullptr;
     }
     if (!sf_format_check(&info)) {

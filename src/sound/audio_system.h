@@ -1,6 +1,7 @@
 #pragma once
 // What the outputs open a sound device through. Two kinds exist:
-//   - the real one (makeDeviceAudioSystem): an SDL2 output device, running the shared mixer in SDL's
+//   - the real one (makeDeviceAudioSystem): an SDL2 output device, running the shared mixer in
+//   SDL's
 //     callback with a fixed latency;
 //   - RenderSink (render_sink.h): no device; the mixer renders into an audio file as VirtualClock
 //     advances, exactly to the frame.
@@ -12,6 +13,7 @@
 #include "sound/mixer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,9 @@ public:
 // and the output goes silent; practice goes on.
 std::unique_ptr<AudioSystem> makeDeviceAudioSystem(const Clock& clock, MessageSink& messages);
 
-// The names of the system's output devices in enumeration order (the entries 1.. of the device
-// list; the default device is not among them). Empty when the audio system cannot be started.
-std::vector<std::string> listOutputDevices();
+// The names of the system's output devices in enumeration order: device index k (1..) opens entry
+// k - 1; index 0, the default device, is not among them. nullopt when the enumeration failed (no
+// audio system could be started).
+std::optional<std::vector<std::string>> listOutputDevices();
 
 } // namespace tavy

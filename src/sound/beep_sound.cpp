@@ -19,8 +19,9 @@ const SpeakerHardware* hardwareOf(int variant) {
 std::uint16_t BEEPSOUND::divisor(int variant, std::int16_t freq_hz) noexcept {
     const SpeakerHardware* hw = hardwareOf(variant);
     if (hw == nullptr || freq_hz <= 0) return 0;
-    // A quotient beyond 16 bits (the PC-98's notes below 38 Hz) would sound at a random pitch if only
-    // its low 16 bits were written; such notes get the lowest pitch the counter can make instead.
+    // A quotient beyond 16 bits (the PC-98's notes below 38 Hz) would sound at a random pitch if
+    // only its low 16 bits were written; such notes get the lowest pitch the counter can make
+    // instead.
     return static_cast<std::uint16_t>(std::min<std::int32_t>(hw->timer_clock_hz / freq_hz, 0xFFFF));
 }
 

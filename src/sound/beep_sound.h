@@ -16,7 +16,8 @@ enum BeepVariant : int { kBeepOff = 0, kBeepDosV = 1, kBeepPc98 = 2 };
 
 class BEEPSOUND {
 public:
-    // `variant` is the BeepMod value; any value but DOS/V and PC-98 makes every operation do nothing.
+    // `variant` is the BeepMod value; any value but DOS/V and PC-98 makes every operation do
+    // nothing.
     BEEPSOUND(int variant, SpeakerPorts& ports) : m_variant(variant), m_ports(ports) {}
     // The speaker gate is left as the last SpeakerOn or SpeakerOff set it.
     ~BEEPSOUND() { m_variant = kBeepOff; }
@@ -29,9 +30,9 @@ public:
     void SpeakerOn() noexcept;
     void SpeakerOff() noexcept;
 
-    // The divisor written for `freq_hz` on `variant`: the truncated quotient of the timer's input clock
-    // by the frequency, clamped to the 16 bits the counter holds. 0 for a variant without a speaker
-    // or a frequency that is not positive.
+    // The divisor written for `freq_hz` on `variant`: the truncated quotient of the timer's input
+    // clock by the frequency, clamped to the 16 bits the counter holds. 0 for a variant without a
+    // speaker or a frequency that is not positive.
     static std::uint16_t divisor(int variant, std::int16_t freq_hz) noexcept;
 
 private:

@@ -9,8 +9,9 @@ void BeepToneOutput::setTone(std::uint8_t, std::uint8_t key, std::uint8_t, std::
     if (key < kNoteCount) m_beep.SetFreq(NoteHz[key]);
 }
 
-std::unique_ptr<ToneOutput> makeBeepToneOutput(const ToneParams& params, const SpeakerDevice& speaker,
-                                               const Clock& clock, EngineTrace* trace) {
+std::unique_ptr<ToneOutput> makeBeepToneOutput(const ToneParams& params,
+                                               const SpeakerDevice& speaker, const Clock& clock,
+                                               EngineTrace* trace) {
     std::unique_ptr<SpeakerPorts> ports = std::make_unique<KernelSpeaker>(speaker);
     if (trace != nullptr)
         ports = std::make_unique<TracedSpeakerPorts>(std::move(ports), *trace, clock);

@@ -31,10 +31,11 @@ private:
     BEEPSOUND m_beep;
 };
 
-// The output for SndSel 1: the kernel's PC speaker `speaker` (findSpeaker(); Kind::None emulates the
-// ports silently, as a render on VirtualClock wants) programmed for the BeepMod machine type;
+// The output for SndSel 1: the kernel's PC speaker `speaker` (findSpeaker(); Kind::None emulates
+// the ports silently, as a render on VirtualClock wants) programmed for the BeepMod machine type;
 // `trace` (may be null) sees every port write.
-std::unique_ptr<ToneOutput> makeBeepToneOutput(const ToneParams& params, const SpeakerDevice& speaker,
-                                               const Clock& clock, EngineTrace* trace);
+std::unique_ptr<ToneOutput> makeBeepToneOutput(const ToneParams& params,
+                                               const SpeakerDevice& speaker, const Clock& clock,
+                                               EngineTrace* trace);
 
 } // namespace tavy

@@ -6,7 +6,9 @@ namespace {
 constexpr int kDefaultAudioDevice = 0;
 }
 
-BuiltinMidiOut::~BuiltinMidiOut() { close(); }
+BuiltinMidiOut::~BuiltinMidiOut() {
+    close();
+}
 
 bool BuiltinMidiOut::open(int) {
     close();

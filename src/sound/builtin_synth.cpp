@@ -43,7 +43,9 @@ void BuiltinSynth::Deleters::operator()(fluid_settings_t* settings) const {
     delete_fluid_settings(settings);
 }
 
-void BuiltinSynth::Deleters::operator()(fluid_synth_t* synth) const { delete_fluid_synth(synth); }
+void BuiltinSynth::Deleters::operator()(fluid_synth_t* synth) const {
+    delete_fluid_synth(synth);
+}
 
 std::string BuiltinSynth::findSoundFont() {
     for (const char* path : kSoundFonts)

@@ -1,16 +1,16 @@
 #pragma once
-// The built-in General MIDI synthesizer: FluidSynth with a General MIDI SoundFont, rendered inside our
-// mixer as a MixerSource.
+// The built-in General MIDI synthesizer: FluidSynth with a General MIDI SoundFont, rendered inside
+// our mixer as a MixerSource.
 //
 // FluidSynth applies a message at the start of its next internal block (64 frames), so a message
-// that arrives in the middle of a block would sound up to 2.9 ms late. To keep every note on its frame,
-// the synthesizer is rendered block by block into our own buffer; a message due in the middle of a
-// block drops the rest of that block and starts a new one with the message applied, crossfading from
-// the dropped frames into it over a few frames so the jump does not click.
+// that arrives in the middle of a block would sound up to 2.9 ms late. To keep every note on its
+// frame, the synthesizer is rendered block by block into our own buffer; a message due in the
+// middle of a block drops the rest of that block and starts a new one with the message applied,
+// crossfading from the dropped frames into it over a few frames so the jump does not click.
 //
-// Threads: load() runs on the practice thread; from attaching to the mixer until detaching, only the
-// audio thread touches the synthesizer (shortMessage, render); the practice thread destroys it after
-// detaching. FluidSynth's own locking is switched off: one owner at a time needs none.
+// Threads: load() runs on the practice thread; from attaching to the mixer until detaching, only
+// the audio thread touches the synthesizer (shortMessage, render); the practice thread destroys it
+// after detaching. FluidSynth's own locking is switched off: one owner at a time needs none.
 
 #include "sound/mixer_source.h"
 

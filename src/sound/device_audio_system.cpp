@@ -7,7 +7,9 @@ namespace tavy {
 DeviceAudioSystem::DeviceAudioSystem(const Clock& clock, MessageSink& messages)
     : m_clock(clock), m_messages(messages) {}
 
-DeviceAudioSystem::~DeviceAudioSystem() { close(); }
+DeviceAudioSystem::~DeviceAudioSystem() {
+    close();
+}
 
 Mixer* DeviceAudioSystem::openDevice(int index) {
     if (m_device) {
@@ -47,7 +49,7 @@ void DeviceAudioSystem::close() {
 void DeviceAudioSystem::reportFailure() {
     if (m_failure_reported || !m_device || !m_device->failed()) return;
     m_failure_reported = true;
-    m_messages.showMessage("オーディオデバイスが停止しました。音は出ませんが、練習は続けられます。",
+    m_messages.showMessage("オーディオデバイスが停止したため、音が出ていません。",
                            "Error");
 }
 
@@ -60,6 +62,8 @@ std::unique_ptr<AudioSystem> makeDeviceAudioSystem(const Clock& clock, MessageSi
     return std::make_unique<DeviceAudioSystem>(clock, messages);
 }
 
-std::vector<std::string> listOutputDevices() { return SdlAudioDevice::outputDeviceNames(); }
+std::optional<std::vector<std::string>> listOutputDevices() {
+    return SdlAudioDevice::outputDeviceNames();
+}
 
 } // namespace tavy

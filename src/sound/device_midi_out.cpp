@@ -9,8 +9,10 @@ bool DeviceMidiOut::open(int device_id) {
     close();
     if (device_id < 0) return false;
     std::unique_ptr<MidiOut> device;
-    if (device_id == 0) device = std::make_unique<BuiltinMidiOut>(m_audio);
-    else device = std::make_unique<AlsaMidiPort>();
+    if (device_id == 0)
+        device = std::make_unique<BuiltinMidiOut>(m_audio);
+    else
+        device = std::make_unique<AlsaMidiPort>();
     // The ALSA ports follow the built-in synthesizer in the list.
     if (!device->open(device_id == 0 ? 0 : device_id - 1)) return false;
     m_device = std::move(device);

@@ -17,7 +17,9 @@ constexpr std::uint8_t kSquareLow = 56;
 constexpr std::uint8_t kSquareHigh = 200;
 
 // A WAVE fault the program cannot go on from: it ends at once, as the original output did.
-[[noreturn]] void exitAtOnce() { std::_Exit(-1); }
+[[noreturn]] void exitAtOnce() {
+    std::_Exit(-1);
+}
 
 } // namespace
 
@@ -56,7 +58,8 @@ std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square) {
     std::uint8_t prev = 0;
     std::uint32_t last = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const auto s = static_cast<int>(std::sin(6.28318530718 * freq_hz * i / kSampleRateHz) * 100);
+        const auto s =
+            static_cast<int>(std::sin(6.28318530718 * freq_hz * i / kSampleRateHz) * 100);
         // The low byte of the sample plus the centre, wrapping as a byte does: 28..228.
         auto v = static_cast<std::uint8_t>(static_cast<std::uint8_t>(s) + kCentre);
         if (prev < kCentre && v >= kCentre) last = i; // an upward crossing of the centre
@@ -127,7 +130,9 @@ void DIRSOUND::FreeTone(std::uint16_t slot) {
     m_Sizes[slot] = 0;
 }
 
-std::uint32_t DIRSOUND::Size(std::uint16_t slot) const { return holdsBuffer(slot) ? m_Sizes[slot] : 0; }
+std::uint32_t DIRSOUND::Size(std::uint16_t slot) const {
+    return holdsBuffer(slot) ? m_Sizes[slot] : 0;
+}
 
 std::span<const std::uint8_t> DIRSOUND::Samples(std::uint16_t slot) const {
     if (slot >= kSlotCount || !m_Samples[slot]) return {};

@@ -4,9 +4,9 @@
 // calls. The "primary buffer" is the sum of the slots in our mixer: it runs for the whole session
 // and carries the master volume.
 //
-// Threads: construction, MakeTone, StartPrimary, StopPrimary, SetVolume, FreeTone and destruction on
-// the practice thread; PlayBuffer and StopBuffer on the timer thread, only between the making and
-// the freeing of the tones (starting and stopping the timer orders them).
+// Threads: construction, MakeTone, StartPrimary, StopPrimary, SetVolume, FreeTone and destruction
+// on the practice thread; PlayBuffer and StopBuffer on the timer thread, only between the making
+// and the freeing of the tones (starting and stopping the timer orders them).
 
 #include "engine/clock.h"
 #include "engine/message_sink.h"

@@ -6,9 +6,9 @@
 namespace tavy {
 
 namespace {
-// Bandwidth of the loop: slow enough to smooth a scheduler's jitter, fast enough to settle within
-// a second or two of opening.
-constexpr double kLoopBandwidthHz = 1.0;
+// Bandwidth of the loop: narrow, as a crystal's rate hardly moves, so that a woken thread's
+// jitter of a few ms moves the placement by a tenth of it; it still settles within a second.
+constexpr double kLoopBandwidthHz = 0.2;
 // A callback this many periods off the line means the device stalled: follow it afresh.
 constexpr double kRestartPeriods = 4.0;
 constexpr double kNsPerS = 1e9;

@@ -1,10 +1,10 @@
 #pragma once
 // Where the practice clock's times fall on a real device's output frames.
 //
-// A sound card takes its frames at the steady rate of its own crystal, never exactly 22050 Hz by the
-// practice clock, and asks for audio in periods at callback times that jitter around that steady
-// line. A delay-locked loop follows the line, so the frame of a command's time t is the frame the
-// card plays at t + the fixed latency, whatever the jitter.
+// A sound card takes its frames at the steady rate of its own crystal, never exactly 22050 Hz by
+// the practice clock, and asks for audio in periods at callback times that jitter around that
+// steady line. A delay-locked loop follows the line, so the frame of a command's time t is the
+// frame the card plays at t + the fixed latency, whatever the jitter.
 //
 // Some drivers have no clock of their own: they sleep a period's time and take the period at once
 // (SDL's disk and dummy drivers). Their callbacks *are* their clock, so each callback's own time is

@@ -1,6 +1,6 @@
 #pragma once
-// The instrument names shown beside the ToneNo selector: index 0 is "System Beep", 1-128 the General
-// MIDI programs in General MIDI order. The texts are the program's own, spellings included.
+// The instrument names shown beside the ToneNo selector: index 0 is "System Beep", 1-128 the
+// General MIDI programs in General MIDI order. The texts are the program's own, spellings included.
 
 #include <array>
 #include <string_view>

@@ -10,7 +10,8 @@ MidiDeviceFinding builtinMidiDevice() {
 
 std::vector<MidiDeviceFinding> listMidiDevices() {
     std::vector<MidiDeviceFinding> devices{builtinMidiDevice()};
-    for (AlsaPortInfo& port : AlsaMidiPort::listPorts()) devices.push_back(std::move(port.info));
+    for (AlsaPortInfo& port : AlsaMidiPort::listPorts())
+        devices.push_back(std::move(port.info));
     return devices;
 }
 

@@ -8,8 +8,8 @@
 
 namespace tavy {
 
-// The built-in synthesizer's entry; it is listed even when no SoundFont is installed, and opening it
-// then reports the failure like any device that cannot be opened.
+// The built-in synthesizer's entry; it is listed even when no SoundFont is installed, and opening
+// it then reports the failure like any device that cannot be opened.
 MidiDeviceFinding builtinMidiDevice();
 
 // Every device, in device-id order.

@@ -30,9 +30,10 @@ public:
     // Sends one short message now, when the device is open.
     void ShortMsg(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
-    // Sets the note and velocity of the tone, the reverb depth (controller 91) and, for program 1-128,
-    // the instrument (MIDI program 0-127); program 0 keeps the device's current instrument.
-    void SetVoice(std::uint8_t program, std::uint8_t note, std::uint8_t velocity, std::uint8_t reverb);
+    // Sets the note and velocity of the tone, the reverb depth (controller 91) and, for program
+    // 1-128, the instrument (MIDI program 0-127); program 0 keeps the device's current instrument.
+    void SetVoice(std::uint8_t program, std::uint8_t note, std::uint8_t velocity,
+                  std::uint8_t reverb);
 
     // Timer thread: the tone's note on and off at clock time `t`.
     void NoteOn(TimeNs t) noexcept;

@@ -90,7 +90,9 @@ void Mixer::stop(int slot, TimeNs t) noexcept {
     push({t, 0, Op::Stop, static_cast<std::uint8_t>(slot), false});
 }
 
-void Mixer::postMidi(TimeNs t, std::uint32_t msg) noexcept { push({t, msg, Op::Midi, 0, false}); }
+void Mixer::postMidi(TimeNs t, std::uint32_t msg) noexcept {
+    push({t, msg, Op::Midi, 0, false});
+}
 
 void Mixer::push(const Command& command) noexcept {
     const std::size_t tail = m_tail.load(std::memory_order_relaxed);
@@ -165,16 +167,14 @@ void Mixer::renderSegment(float* stereo, int frames) noexcept {
         const SlotBuffer& buffer = m_buffers[slot];
         const std::uint8_t* data = buffer.data.load(std::memory_order_seq_cst);
         const std::uint32_t length = buffer.frames.load(std::memory_order_relaxed);
-        if (buffer.serial.load(std::memory_order_seq_cst) != voice.serial || !data ||
-            length == 0) {
+        if (buffer.serial.load(std::memory_order_seq_cst) != voice.serial || !data || length == 0) {
             voice.playing = false;
             continue;
         }
         int at = 0;
         while (at < frames && voice.playing) {
-            const std::uint32_t run =
-                std::min<std::uint32_t>(static_cast<std::uint32_t>(frames - at),
-                                        length - voice.position);
+            const std::uint32_t run = std::min<std::uint32_t>(
+                static_cast<std::uint32_t>(frames - at), length - voice.position);
             if (running) {
                 const std::uint8_t* in = data + std::size_t{voice.position} * kSlotFrameBytes;
                 float* out = stereo + 2 * at;

@@ -10,8 +10,9 @@
 //                    starts and after it stops, as starting and joining the timer orders them)
 //   audio thread     render: pops the commands, places each at the output frame of its time
 //
-// Nothing on the timer or audio side allocates, locks or blocks. The practice thread's releases wait
-// for a render in progress to finish (a grace period), so the audio thread never reads freed memory.
+// Nothing on the timer or audio side allocates, locks or blocks. The practice thread's releases
+// wait for a render in progress to finish (a grace period), so the audio thread never reads freed
+// memory.
 
 #include "engine/clock.h"
 #include "sound/mixer_source.h"
@@ -33,8 +34,8 @@ constexpr int kSilentCentibels = -10000;
 
 // Where on the output the clock's times fall: the frame at time t is
 // origin_frame + floor((t - origin_ns) * rate_mhz / 10^12), rate_mhz being frames per 1000 s.
-// Rendering on VirtualClock uses the origin (0, 0) and exactly 22050 Hz, so an event at t ms lands at
-// frame floor(t * 22050 / 1000); a real device keeps a tracked origin and rate with its latency.
+// Rendering on VirtualClock uses the origin (0, 0) and exactly 22050 Hz, so an event at t ms lands
+// at frame floor(t * 22050 / 1000); a real device keeps a tracked origin and rate with its latency.
 struct FrameMap {
     TimeNs origin_ns = 0;
     std::int64_t origin_frame = 0;

@@ -11,9 +11,13 @@ RenderSink::RenderSink(VirtualClock& clock, std::unique_ptr<AudioFileWriter> wri
     m_clock.setAdvanceHook([this](TimeNs t) { renderUntil(t); });
 }
 
-RenderSink::~RenderSink() { m_clock.setAdvanceHook({}); }
+RenderSink::~RenderSink() {
+    m_clock.setAdvanceHook({});
+}
 
-Mixer* RenderSink::openDevice(int) { return &m_mixer; }
+Mixer* RenderSink::openDevice(int) {
+    return &m_mixer;
+}
 
 void RenderSink::closeDevice() {}
 
@@ -21,7 +25,8 @@ void RenderSink::renderUntil(TimeNs t) {
     const FrameMap exact; // origin (0, 0) at exactly 22050 Hz: no latency
     const std::int64_t end = exact.frameAt(t);
     while (m_mixer.firstFrame() < end) {
-        const int n = static_cast<int>(std::min<std::int64_t>(kChunkFrames, end - m_mixer.firstFrame()));
+        const int n =
+            static_cast<int>(std::min<std::int64_t>(kChunkFrames, end - m_mixer.firstFrame()));
         m_mixer.render(m_chunk.data(), n, exact);
         m_writer->write(m_chunk.data(), n);
     }

@@ -9,11 +9,11 @@ std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params, AudioSystem
                                            MessageSink& messages, EngineTrace* trace) {
     switch (params.SndSel) {
     case 3:
-        return std::make_unique<WaveToneOutput>(audio, params.DSndDev, params.DSndWave == 1,
-                                                unitMsForSpeed(params.SpeedCpm),
-                                                NoteHz[params.ToneKey % kNoteCount], messages,
-                                                trace);
-    default: return nullptr; // 0 none; 1 BEEP and 2 MIDI are built by their outputs
+        return std::make_unique<WaveToneOutput>(
+            audio, params.DSndDev, params.DSndWave == 1, unitMsForSpeed(params.SpeedCpm),
+            NoteHz[params.ToneKey % kNoteCount], messages, trace);
+    // 1 BEEP and 2 MIDI: their outputs add their cases here. 0 none: no object.
+    default: return nullptr;
     }
 }
 

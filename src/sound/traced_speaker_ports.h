@@ -1,7 +1,7 @@
 #pragma once
 // Speaker ports that report every port write to the engine's trace ("out" events of tavy-cli's
-// --trace-output: op "outb" with the port and the byte) before passing it on. The writes are stamped
-// with the practice clock's time.
+// --trace-output: op "outb" with the port and the byte) before passing it on. The writes are
+// stamped with the practice clock's time.
 
 #include "engine/clock.h"
 #include "engine/engine_trace.h"

@@ -2,9 +2,8 @@
 
 namespace tavy {
 
-WaveToneOutput::WaveToneOutput(AudioSystem& audio, int device_index, bool square,
-                               unsigned unit_ms, int tone_hz, MessageSink& messages,
-                               EngineTrace* trace)
+WaveToneOutput::WaveToneOutput(AudioSystem& audio, int device_index, bool square, unsigned unit_ms,
+                               int tone_hz, MessageSink& messages, EngineTrace* trace)
     : m_dsound(audio, device_index, messages), m_trace(trace),
       m_WaveLong(m_dsound.MakeTone(kLongToneMs, tone_hz, square)),
       m_WaveDot(m_dsound.MakeTone(unit_ms, tone_hz, square)),

@@ -24,8 +24,8 @@ public:
     // Opens device `device_index` and builds the three buffers at `tone_hz`: 5000 ms, `unit_ms`
     // and 3 x `unit_ms`, sine or (when `square`) square, then starts the primary buffer. `trace`
     // (may be null) sees every buffer play and stop.
-    WaveToneOutput(AudioSystem& audio, int device_index, bool square, unsigned unit_ms,
-                   int tone_hz, MessageSink& messages, EngineTrace* trace);
+    WaveToneOutput(AudioSystem& audio, int device_index, bool square, unsigned unit_ms, int tone_hz,
+                   MessageSink& messages, EngineTrace* trace);
     // Stops the primary buffer, frees the three buffers, then releases the device.
     ~WaveToneOutput() override;
 

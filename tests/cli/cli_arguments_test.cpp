@@ -59,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"play", "--text", "E", "--mode", "1"}, "--mode"},
         BadArguments{{"play", "--text", "E", "--wav", "/nonexistent/dir/out.wav"}, "--wav"},
         BadArguments{{"play", "--text", "E", "--memo", "/nonexistent/dir/memo.txt"}, "--memo"},
-        BadArguments{{"decode"}, "--keys"},
-        BadArguments{{"frobnicate"}, "frobnicate"}));
+        BadArguments{{"decode"}, "--keys"}, BadArguments{{"frobnicate"}, "frobnicate"}));
 
 TEST(CliDecode, badScriptLine_exitsTwoNamingTheLine) {
     TempFolder folder;
@@ -106,14 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, TextArgument,
     ::testing::Values(TextCase{"cq de ja1zlo [AR]#_\\^", "cq de ja1zlo [AR]#_\\^"}, // unchanged
                       TextCase{"ｱｲｳﾞ", "\xB1\xB2\xB3\xDE"}, // half-width kana
-                      TextCase{"｡ﾟ", "\xA1\xDF"},          // the ends of the range
-                      TextCase{"ヰヱ", "\x60\x7E"},          // no half-width form
-                      TextCase{"ア", std::nullopt},          // full-width katakana
-                      TextCase{"Ａ", std::nullopt},          // full-width Latin
+                      TextCase{"｡ﾟ", "\xA1\xDF"},           // the ends of the range
+                      TextCase{"ヰヱ", "\x60\x7E"},         // no half-width form
+                      TextCase{"ア", std::nullopt},         // full-width katakana
+                      TextCase{"Ａ", std::nullopt},         // full-width Latin
                       TextCase{"é", std::nullopt},
                       TextCase{"\xE0\x81\x81", std::nullopt}, // overlong 'A'
                       TextCase{"\xEF\xBD", std::nullopt},     // cut short
-                      TextCase{"\xB1", std::nullopt}));      // a CP932 byte, not UTF-8
+                      TextCase{"\xB1", std::nullopt}));       // a CP932 byte, not UTF-8
 
 struct ScriptCase {
     std::string text;
@@ -138,22 +137,18 @@ TEST_P(KeyScript, parsesLinesOrNamesTheBadOne) {
     EXPECT_EQ(changes, GetParam().changes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, KeyScript,
-    ::testing::Values(
-        ScriptCase{"0 1\n120.5 0\r\n\n  300   2 \n", 0,
-                   {{0, 1}, {120'500'000, 0}, {300'000'000, 2}}},
-        ScriptCase{"", 0, {}},
-        ScriptCase{"0 3\n", 0, {{0, 3}}},
-        ScriptCase{"0 4\n", 1, {}},
-        ScriptCase{"0 -1\n", 1, {}},
-        ScriptCase{"-5 1\n", 1, {}},
-        ScriptCase{"10 1\n5 0\n", 2, {}}, // time goes back
-        ScriptCase{"10\n", 1, {}},
-        ScriptCase{"10 1 1\n", 1, {}},
-        ScriptCase{"1e400 1\n", 1, {}},
-        ScriptCase{"nan 1\n", 1, {}},
-        ScriptCase{"0x10 1\n", 1, {}}));
+INSTANTIATE_TEST_SUITE_P(Scripts, KeyScript,
+                         ::testing::Values(ScriptCase{"0 1\n120.5 0\r\n\n  300   2 \n",
+                                                      0,
+                                                      {{0, 1}, {120'500'000, 0}, {300'000'000, 2}}},
+                                           ScriptCase{"", 0, {}}, ScriptCase{"0 3\n", 0, {{0, 3}}},
+                                           ScriptCase{"0 4\n", 1, {}}, ScriptCase{"0 -1\n", 1, {}},
+                                           ScriptCase{"-5 1\n", 1, {}},
+                                           ScriptCase{"10 1\n5 0\n", 2, {}}, // time goes back
+                                           ScriptCase{"10\n", 1, {}}, ScriptCase{"10 1 1\n", 1, {}},
+                                           ScriptCase{"1e400 1\n", 1, {}},
+                                           ScriptCase{"nan 1\n", 1, {}},
+                                           ScriptCase{"0x10 1\n", 1, {}}));
 
 } // namespace
 } // namespace tavy::test

@@ -32,7 +32,8 @@ CliRun runTavyCli(std::vector<std::string> args) {
         args.insert(args.begin() + 1, {"--config", config.path().string(), "--events", "-"});
     }
     std::vector<const char*> argv{"tavy-cli"};
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
 
     std::ostringstream out;
     std::ostringstream err;

@@ -21,7 +21,8 @@ using ::testing::IsEmpty;
 
 std::vector<std::string> lineTexts(const CliRun& run) {
     std::vector<std::string> texts;
-    for (const auto& event : eventsOf(run, "line")) texts.push_back(event["text"]);
+    for (const auto& event : eventsOf(run, "line"))
+        texts.push_back(event["text"]);
     return texts;
 }
 
@@ -29,20 +30,19 @@ TEST(PlayText, parisAtSpeed50_playsEveryElementOnItsTick) {
     const CliRun run = runTavyCli({"play", "--text", "PARIS ", "--speed", "50"});
     ASSERT_EQ(run.status, 0) << run.err;
 
-    EXPECT_THAT(toneTimeline(run),
-                ElementsAreArray({// P .--.
-                                  "600:on", "720:off", "840:on", "1200:off", "1320:on", "1680:off",
-                                  "1800:on", "1920:off",
-                                  // A .-
-                                  "2280:on", "2400:off", "2520:on", "2880:off",
-                                  // R .-.
-                                  "3240:on", "3360:off", "3480:on", "3840:off", "3960:on",
-                                  "4080:off",
-                                  // I ..
-                                  "4440:on", "4560:off", "4680:on", "4800:off",
-                                  // S ...
-                                  "5160:on", "5280:off", "5400:on", "5520:off", "5640:on",
-                                  "5760:off"}));
+    EXPECT_THAT(
+        toneTimeline(run),
+        ElementsAreArray({// P .--.
+                          "600:on", "720:off", "840:on", "1200:off", "1320:on", "1680:off",
+                          "1800:on", "1920:off",
+                          // A .-
+                          "2280:on", "2400:off", "2520:on", "2880:off",
+                          // R .-.
+                          "3240:on", "3360:off", "3480:on", "3840:off", "3960:on", "4080:off",
+                          // I ..
+                          "4440:on", "4560:off", "4680:on", "4800:off",
+                          // S ...
+                          "5160:on", "5280:off", "5400:on", "5520:off", "5640:on", "5760:off"}));
     // Each character 2 units after its last tone; the word space (4 units) ends 7 units after S's.
     EXPECT_THAT(showTimeline(run),
                 ElementsAre("2160:80", "3120:65", "4320:82", "5040:73", "6000:83", "6480:32"));
@@ -93,8 +93,8 @@ TEST(PlayText, prosign_runsItsLettersTogetherAndPostsTheBrackets) {
 TEST(PlayText, codeDisplay_showsDotsDashesAndSeparators) {
     TempFolder folder;
     const auto memo = folder.path() / "memo.txt";
-    const CliRun run = runTavyCli({"play", "--text", "A ", "--speed", "50", "--set", "DispMod=2",
-                                   "--memo", memo.string()});
+    const CliRun run = runTavyCli(
+        {"play", "--text", "A ", "--speed", "50", "--set", "DispMod=2", "--memo", memo.string()});
     ASSERT_EQ(run.status, 0) << run.err;
 
     // A: the dot ends at 720, the dash at 1200, its letter gap at 1440; the space element ends at
@@ -110,8 +110,7 @@ TEST(PlayText, codeDisplay_showsDotsDashesAndSeparators) {
 }
 
 TEST(PlayText, newLine_pausesForCrTime) {
-    const CliRun run =
-        runTavyCli({"play", "--text", "E#E", "--speed", "50", "--set", "CrTime=1"});
+    const CliRun run = runTavyCli({"play", "--text", "E#E", "--speed", "50", "--set", "CrTime=1"});
     ASSERT_EQ(run.status, 0) << run.err;
 
     // E is shown at 960; the new line is taken at 1080 and shown then; 1000 / 120 = 8, so the next
@@ -129,34 +128,33 @@ TEST(PlayText, underscore_isSentAsASpace) {
 
 TEST(PlayText, wabunEscapes_switchTheAlphabetAtOnce) {
     // \ｲ^A: ｲ and A share the pattern .-; the controls take no time.
-    const CliRun run = runTavyCli(
-        {"play", "--text", "\\ｲ^A", "--speed", "50", "--set", "AMode=0"});
+    const CliRun run = runTavyCli({"play", "--text", "\\ｲ^A", "--speed", "50", "--set", "AMode=0"});
     ASSERT_EQ(run.status, 0) << run.err;
 
     EXPECT_THAT(showTimeline(run), ElementsAre("600:92", "1440:178", "1560:94", "2400:65"));
-    EXPECT_THAT(toneTimeline(run),
-                ElementsAre("600:on", "720:off", "840:on", "1200:off", "1560:on", "1680:off",
-                            "1800:on", "2160:off"));
+    EXPECT_THAT(toneTimeline(run), ElementsAre("600:on", "720:off", "840:on", "1200:off", "1560:on",
+                                               "1680:off", "1800:on", "2160:off"));
 }
 
 TEST(PlayText, automaticSwitch_followsUnbrokenBracketSequencesOnly) {
     // [ﾎﾚ] switches to Wabun right after its bracket, [BT] back to Latin; "[ﾎ ﾚ]" switches nothing.
-    const CliRun run = runTavyCli(
-        {"play", "--text", "[ﾎﾚ]ﾀ[BT]T[ﾎ ﾚ]", "--speed", "500", "--set", "AMode=1"});
+    const CliRun run =
+        runTavyCli({"play", "--text", "[ﾎﾚ]ﾀ[BT]T[ﾎ ﾚ]", "--speed", "500", "--set", "AMode=1"});
     ASSERT_EQ(run.status, 0) << run.err;
 
     std::vector<unsigned> shown;
-    for (const auto& event : eventsOf(run, "show")) shown.push_back(event["w"]);
+    for (const auto& event : eventsOf(run, "show"))
+        shown.push_back(event["w"]);
     EXPECT_THAT(shown, ElementsAre(91, 0xCE, 0xDA, 93, 92, 0xC0, 91, 'B', 'T', 93, 94, 'T', 91,
                                    0xCE, 32, 0xDA, 93));
 }
 
 TEST(PlayText, automaticSwitch_isOffWithoutAMode) {
-    const CliRun run =
-        runTavyCli({"play", "--text", "[ﾎﾚ]", "--speed", "500", "--set", "AMode=0"});
+    const CliRun run = runTavyCli({"play", "--text", "[ﾎﾚ]", "--speed", "500", "--set", "AMode=0"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<unsigned> shown;
-    for (const auto& event : eventsOf(run, "show")) shown.push_back(event["w"]);
+    for (const auto& event : eventsOf(run, "show"))
+        shown.push_back(event["w"]);
     EXPECT_THAT(shown, ElementsAre(91, 0xCE, 0xDA, 93));
 }
 
@@ -195,8 +193,8 @@ TEST(PlayText, statusPanel4_showsTheStartingAlphabet) {
 }
 
 TEST(PlayMode, sameSeedTwice_givesTheSameTimeline) {
-    const std::vector<std::string> args{"play",   "--mode", "1",      "--set", "RndTime=1",
-                                        "--speed", "500",   "--seed", "1234"};
+    const std::vector<std::string> args{"play",    "--mode", "1",      "--set", "RndTime=1",
+                                        "--speed", "500",    "--seed", "1234"};
     const CliRun first = runTavyCli(args);
     const CliRun second = runTavyCli(args);
     ASSERT_EQ(first.status, 0) << first.err;
@@ -209,8 +207,8 @@ TEST(PlayMode, sameSeedTwice_givesTheSameTimeline) {
 }
 
 TEST(PlayMode, speedTest_runsOnceWhateverTheLoopSays) {
-    const CliRun run = runTavyCli({"play", "--mode", "-2", "--speed", "50", "--set", "LMode=1",
-                                   "--stop-after", "60000"});
+    const CliRun run = runTavyCli(
+        {"play", "--mode", "-2", "--speed", "50", "--set", "LMode=1", "--stop-after", "60000"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(lineTexts(run).back(), "");
     EXPECT_THAT(lineTexts(run).at(2), ";***Complete***");
@@ -221,14 +219,15 @@ TEST(PlayMode, speedTest_runsOnceWhateverTheLoopSays) {
 TEST(PlayMode, repeat_playsTheTextOfAnEarlierMemo) {
     TempFolder folder;
     const auto memo = folder.path() / "first.txt";
-    ASSERT_EQ(runTavyCli({"play", "--text", "ET", "--speed", "500", "--memo", memo.string()}).status,
-              0);
+    ASSERT_EQ(
+        runTavyCli({"play", "--text", "ET", "--speed", "500", "--memo", memo.string()}).status, 0);
 
-    const CliRun run = runTavyCli({"play", "--mode", "-1", "--repeat-file", memo.string(),
-                                   "--speed", "500"});
+    const CliRun run =
+        runTavyCli({"play", "--mode", "-1", "--repeat-file", memo.string(), "--speed", "500"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<unsigned> shown;
-    for (const auto& event : eventsOf(run, "show")) shown.push_back(event["w"]);
+    for (const auto& event : eventsOf(run, "show"))
+        shown.push_back(event["w"]);
     // The marker lines are skipped; the text line is sent with a line feed.
     EXPECT_THAT(shown, ElementsAre('E', 'T', 10));
     EXPECT_EQ(eventsOf(run, "status").at(1)["text"], "受信練習リピート");

@@ -128,6 +128,7 @@ TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults) {
 
 TEST(SettingsCommandTest, storedFile_printsItsValuesAfterTheCorrections_andTheMessagesWhereShown) {
     test::TempFolder config;
+    fs::create_directories(config.path() / "TESSIL");
     config.write("TESSIL/TAVY.conf", "[ENV]\nSndSel=1\nBeepMod=2\nToneSpd=120\nJoyDev=4\n"
                                      "MidiDev=9\nRndCntMin=7\nDataDir=DATA/\n"
                                      "KbdMem3=HR HR [ﾎﾚ] ＱＲＬ\n[MODE]\nRMode=3\n");

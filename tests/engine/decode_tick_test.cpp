@@ -80,8 +80,8 @@ TEST_F(DecodeTick, keyerPaddleMemory_sendsADashTappedDuringADot) {
     press(rig, KEY_DOT, 1000, 1050);
     press(rig, KEY_DASH, 1060, 1080);
     rig.runTo(2000);
-    EXPECT_EQ(rig.events(), (Events{"10 off0", "1000 on0", "1120 off0", "1250 on0", "1610 off0",
-                                    "1850 show A"}));
+    EXPECT_EQ(rig.events(),
+              (Events{"10 off0", "1000 on0", "1120 off0", "1250 on0", "1610 off0", "1850 show A"}));
 }
 
 TEST_F(DecodeTick, straightKey_firstPressAfterThreeSeconds_setsTheDotTo300) {
@@ -97,15 +97,16 @@ TEST_F(DecodeTick, straightKey_steadyDots_settleTheDotAtEight) {
     StreamRig rig(options);
     press(rig, KEY_DOT, 3010, 3090); // DotTicks 300
     std::int64_t t = 3170;
-    for (int i = 0; i < 5; ++i, t += 160) press(rig, KEY_DOT, t, t + 80); // 8 down, 8 up
+    for (int i = 0; i < 5; ++i, t += 160)
+        press(rig, KEY_DOT, t, t + 80); // 8 down, 8 up
     // Now 17 ticks down is a dash and 16 a dot.
     press(rig, KEY_DOT, t, t + 170);
     press(rig, KEY_DOT, t + 250, t + 410);
     rig.runTo(t + 1000);
-    EXPECT_EQ(rig.shows(), (Events{"3090 show 0xFFA5", "3250 show 0xFFA5", "3410 show 0xFFA5",
-                                   "3570 show 0xFFA5", "3730 show 0xFFA5", "3890 show 0xFFA5",
-                                   "4140 show -", "4380 show 0xFFA5",
-                                   "4780 show SP"})); // 5 x 8 ticks after the last release
+    EXPECT_EQ(rig.shows(),
+              (Events{"3090 show 0xFFA5", "3250 show 0xFFA5", "3410 show 0xFFA5",
+                      "3570 show 0xFFA5", "3730 show 0xFFA5", "3890 show 0xFFA5", "4140 show -",
+                      "4380 show 0xFFA5", "4780 show SP"})); // 5 x 8 ticks after the last release
 }
 
 TEST_F(DecodeTick, autoSwitch_onHoRe_movesTheDecoderToWabun) {

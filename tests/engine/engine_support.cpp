@@ -39,9 +39,13 @@ void RecordingTrace::tone(TimeNs t, bool on, int kind) noexcept {
     m_timeline.add(t, (on ? "on" : "off") + std::to_string(kind));
 }
 
-void RecordingTrace::rts(TimeNs t, bool on) noexcept { m_timeline.add(t, on ? "rts+" : "rts-"); }
+void RecordingTrace::rts(TimeNs t, bool on) noexcept {
+    m_timeline.add(t, on ? "rts+" : "rts-");
+}
 
-void RecordingSerialLines::setRts(bool on) noexcept { rts = on; }
+void RecordingSerialLines::setRts(bool on) noexcept {
+    rts = on;
+}
 
 void RecordingSerialLines::setDtr(bool on) noexcept {
     dtr = on;
@@ -83,14 +87,15 @@ StreamRig::StreamRig(const Options& options, Clock* given_clock) {
     params.SendAutoCR = options.send_auto_cr;
     std::unique_ptr<ToneOutput> output;
     if (options.with_output) output = std::make_unique<RecordingToneOutput>(timeline);
-    StreamLinks links{*clock, show, options.with_pause ? &pause : nullptr, &trace, &keyboard,
-                      &joystick};
+    StreamLinks links{*clock, show,      options.with_pause ? &pause : nullptr,
+                      &trace, &keyboard, &joystick};
     stream = std::make_unique<TONESTM>(options.mode, params, options.joy_id, port.get(),
                                        options.flags, std::move(output), links);
 }
 
 void StreamRig::put(const std::string& text) {
-    for (const char c : text) stream->PutChar(static_cast<std::uint8_t>(c));
+    for (const char c : text)
+        stream->PutChar(static_cast<std::uint8_t>(c));
 }
 
 } // namespace tavy::test

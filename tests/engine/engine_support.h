@@ -10,11 +10,11 @@
 //                            hex ("show 0xFFA5")
 //   "0 out.on1"              the tone output's own toneOn / toneOff / setTone calls
 
+#include "engine/engine_trace.h"
 #include "engine/key_source.h"
 #include "engine/pause_source.h"
 #include "engine/serial_lines.h"
 #include "engine/show_char_sink.h"
-#include "engine/engine_trace.h"
 #include "engine/tone_output.h"
 #include "engine/tone_stream.h"
 #include "platform/virtual_clock.h"
@@ -27,7 +27,9 @@
 
 namespace tavy::test {
 
-constexpr TimeNs ms(std::int64_t n) { return n * kNsPerMs; }
+constexpr TimeNs ms(std::int64_t n) {
+    return n * kNsPerMs;
+}
 
 // The shared timeline of one test.
 class Timeline {

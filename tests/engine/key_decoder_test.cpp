@@ -43,7 +43,8 @@ constexpr int kGap = KeyDecoder::kKeyerGap;
 // Right-aligned pattern of an element string.
 std::uint32_t pat(const char* elements) {
     std::uint32_t p = 0;
-    for (; *elements != 0; ++elements) p = (p << 2) | (*elements == '.' ? 1u : 2u);
+    for (; *elements != 0; ++elements)
+        p = (p << 2) | (*elements == '.' ? 1u : 2u);
     return p;
 }
 
@@ -75,119 +76,153 @@ constexpr DecoderConfig kStraightCode{120, false, true, false, 0};
 
 KeyDecoder::State keyer(int state, int ticks, int latch = 0, std::uint32_t pattern = 0,
                         int prev = 0) {
-    return {.DecState = state, .DecTicks = ticks, .DotTicks = 12, .DotCheckTick = 1,
-            .DashCheckTick = 4, .KeyNow = prev, .KeyPrev = prev, .KeyLatch = latch,
+    return {.DecState = state,
+            .DecTicks = ticks,
+            .DotTicks = 12,
+            .DotCheckTick = 1,
+            .DashCheckTick = 4,
+            .KeyNow = prev,
+            .KeyPrev = prev,
+            .KeyLatch = latch,
             .KeyedPattern = pattern};
 }
 
 KeyDecoder::State straight(int state, int ticks, int dot_ticks, std::uint32_t pattern = 0,
                            int prev = 0) {
-    return {.DecState = state, .DecTicks = ticks, .DotTicks = dot_ticks, .KeyNow = prev,
-            .KeyPrev = prev, .KeyedPattern = pattern};
+    return {.DecState = state,
+            .DecTicks = ticks,
+            .DotTicks = dot_ticks,
+            .KeyNow = prev,
+            .KeyPrev = prev,
+            .KeyedPattern = pattern};
 }
 
+// Each row: what it shows; then config, state before, Wabun, contacts, state after, actions.
+// clang-format off
 const Row kRows[] = {
     // Initialisation.
-    {"keyer init", kKeyer, {}, false, 0, {kUp, 120, 12, 0, 0}, "off"},
-    {"keyer init ignores a held key", kKeyer, {}, false, DOT, {kUp, 120, 12, 0, 0}, "off"},
-    {"straight init", kStraight, {}, false, 0, {kUp, 0, 65536, 0, 0}, "off"},
-    {"unknown state initialises", kKeyer, keyer(7, 3), false, 0, {kUp, 120, 12, 0, 0}, "off"},
+    {"keyer init",
+     kKeyer, {}, false, 0, {kUp, 120, 12, 0, 0}, "off"},
+    {"keyer init ignores a held key",
+     kKeyer, {}, false, DOT, {kUp, 120, 12, 0, 0}, "off"},
+    {"straight init",
+     kStraight, {}, false, 0, {kUp, 0, 65536, 0, 0}, "off"},
+    {"unknown state initialises",
+     kKeyer, keyer(7, 3), false, 0, {kUp, 120, 12, 0, 0}, "off"},
 
     // Keyer, key up.
-    {"dot paddle starts a dot", kKeyer, keyer(kUp, 50), false, DOT, {kDot, 0, 12, DOT, pat(".")},
-     "on"},
-    {"dash paddle starts a dash", kKeyer, keyer(kUp, 50), false, DASH,
-     {kDash, 0, 12, DASH, pat("-")}, "on"},
-    {"both fresh: the dot first", kKeyer, keyer(kUp, 50), false, BOTH,
-     {kDot, 0, 12, BOTH, pat(".")}, "on"},
-    {"a remembered dash beats a held dot", kKeyer, keyer(kUp, 20, DASH, pat("."), DOT), false, DOT,
+    {"dot paddle starts a dot",
+     kKeyer, keyer(kUp, 50), false, DOT, {kDot, 0, 12, DOT, pat(".")}, "on"},
+    {"dash paddle starts a dash",
+     kKeyer, keyer(kUp, 50), false, DASH, {kDash, 0, 12, DASH, pat("-")}, "on"},
+    {"both fresh: the dot first",
+     kKeyer, keyer(kUp, 50), false, BOTH, {kDot, 0, 12, BOTH, pat(".")}, "on"},
+    {"a remembered dash beats a held dot",
+     kKeyer, keyer(kUp, 20, DASH, pat("."), DOT), false, DOT,
      {kDash, 0, 12, DASH, pat(".-")}, "on"},
-    {"a remembered dot with no key", kKeyer, keyer(kUp, 13, DOT, pat("-")), false, 0,
-     {kDot, 0, 12, DOT, pat("-.")}, "on"},
-    {"a held dash repeats", kKeyer, keyer(kUp, 13, 0, pat("-"), DASH), false, DASH,
-     {kDash, 0, 12, 0, pat("--")}, "on"},
-    {"silence before the character gap", kKeyer, keyer(kUp, 22, 0, pat(".")), false, 0,
-     {kUp, 23, 12, 0, pat(".")}, ""},
-    {"character gap posts the letter", kKeyer, keyer(kUp, 23, 0, pat(".")), false, 0,
-     {kUp, 24, 12, 0, 0}, "show E"},
-    {"prosign in Latin", kKeyer, keyer(kUp, 23, 0, pat(".-.-.")), false, 0, {kUp, 24, 12, 0, 0},
-     "show [, show A, show R, show ]"},
-    {"the same in Wabun is ﾝ", kKeyer, keyer(kUp, 23, 0, pat(".-.-.")), true, 0,
-     {kUp, 24, 12, 0, 0}, "show 0xDD"},
-    {"ﾎﾚ is found in Latin too", kKeyer, keyer(kUp, 23, 0, pat("-..---")), false, 0,
+    {"a remembered dot with no key",
+     kKeyer, keyer(kUp, 13, DOT, pat("-")), false, 0, {kDot, 0, 12, DOT, pat("-.")}, "on"},
+    {"a held dash repeats",
+     kKeyer, keyer(kUp, 13, 0, pat("-"), DASH), false, DASH, {kDash, 0, 12, 0, pat("--")}, "on"},
+    {"silence before the character gap",
+     kKeyer, keyer(kUp, 22, 0, pat(".")), false, 0, {kUp, 23, 12, 0, pat(".")}, ""},
+    {"character gap posts the letter",
+     kKeyer, keyer(kUp, 23, 0, pat(".")), false, 0, {kUp, 24, 12, 0, 0}, "show E"},
+    {"prosign in Latin",
+     kKeyer, keyer(kUp, 23, 0, pat(".-.-.")), false, 0,
+     {kUp, 24, 12, 0, 0}, "show [, show A, show R, show ]"},
+    {"the same in Wabun is ﾝ",
+     kKeyer, keyer(kUp, 23, 0, pat(".-.-.")), true, 0, {kUp, 24, 12, 0, 0}, "show 0xDD"},
+    {"ﾎﾚ is found in Latin too",
+     kKeyer, keyer(kUp, 23, 0, pat("-..---")), false, 0,
      {kUp, 24, 12, 0, 0}, "show [, show 0xCE, show 0xDA, show ]"},
-    {"ﾎﾚ switches to Wabun", kKeyerAuto, keyer(kUp, 23, 0, pat("-..---")), false, 0,
+    {"ﾎﾚ switches to Wabun",
+     kKeyerAuto, keyer(kUp, 23, 0, pat("-..---")), false, 0,
      {kUp, 24, 12, 0, 0}, "show [, show 0xCE, show 0xDA, show ], wabun+, show \\"},
-    {"ﾎﾚ in Wabun switches nothing", kKeyerAuto, keyer(kUp, 23, 0, pat("-..---")), true, 0,
+    {"ﾎﾚ in Wabun switches nothing",
+     kKeyerAuto, keyer(kUp, 23, 0, pat("-..---")), true, 0,
      {kUp, 24, 12, 0, 0}, "show [, show 0xCE, show 0xDA, show ]"},
-    {"ﾗﾀ switches to Latin", kKeyerAuto, keyer(kUp, 23, 0, pat("...-.")), true, 0,
+    {"ﾗﾀ switches to Latin",
+     kKeyerAuto, keyer(kUp, 23, 0, pat("...-.")), true, 0,
      {kUp, 24, 12, 0, 0}, "show [, show 0xD7, show 0xC0, show ], wabun-, show ^"},
-    {"ﾗﾀ in Latin switches nothing", kKeyerAuto, keyer(kUp, 23, 0, pat("...-.")), false, 0,
+    {"ﾗﾀ in Latin switches nothing",
+     kKeyerAuto, keyer(kUp, 23, 0, pat("...-.")), false, 0,
      {kUp, 24, 12, 0, 0}, "show [, show 0xD7, show 0xC0, show ]"},
-    {"no fallback to the other table", kKeyer, keyer(kUp, 23, 0, pat(".-.-")), false, 0,
-     {kUp, 24, 12, 0, 0}, ""},
-    {"nine elements match nothing", kKeyer, keyer(kUp, 23, 0, pat(".........")), false, 0,
-     {kUp, 24, 12, 0, 0}, ""},
-    {"code display: no character", kKeyerCode, keyer(kUp, 23, 0, pat(".")), false, 0,
-     {kUp, 24, 12, 0, pat(".")}, ""},
-    {"word space", kKeyer, keyer(kUp, 59), false, 0, {kUp, 60, 12, 0, 0}, "show SP"},
-    {"word space in code display", kKeyerCode, keyer(kUp, 59), false, 0, {kUp, 60, 12, 0, 0},
-     "show SP"},
-    {"automatic line feed", kKeyerAutoCr, keyer(kUp, 119), false, 0, {kUp, 120, 12, 0, 0},
-     "show 0xA"},
-    {"no line feed when off", kKeyer, keyer(kUp, 119), false, 0, {kUp, 120, 12, 0, 0}, ""},
-    {"ticks are held at the maximum", kKeyer, keyer(kUp, INT_MAX), false, 0,
-     {kUp, INT_MAX, 12, 0, 0}, ""},
+    {"no fallback to the other table",
+     kKeyer, keyer(kUp, 23, 0, pat(".-.-")), false, 0, {kUp, 24, 12, 0, 0}, ""},
+    {"nine elements match nothing",
+     kKeyer, keyer(kUp, 23, 0, pat(".........")), false, 0, {kUp, 24, 12, 0, 0}, ""},
+    {"code display: no character",
+     kKeyerCode, keyer(kUp, 23, 0, pat(".")), false, 0, {kUp, 24, 12, 0, pat(".")}, ""},
+    {"word space",
+     kKeyer, keyer(kUp, 59), false, 0, {kUp, 60, 12, 0, 0}, "show SP"},
+    {"word space in code display",
+     kKeyerCode, keyer(kUp, 59), false, 0, {kUp, 60, 12, 0, 0}, "show SP"},
+    {"automatic line feed",
+     kKeyerAutoCr, keyer(kUp, 119), false, 0, {kUp, 120, 12, 0, 0}, "show 0xA"},
+    {"no line feed when off",
+     kKeyer, keyer(kUp, 119), false, 0, {kUp, 120, 12, 0, 0}, ""},
+    {"ticks are held at the maximum",
+     kKeyer, keyer(kUp, INT_MAX), false, 0, {kUp, INT_MAX, 12, 0, 0}, ""},
 
     // Keyer, dot.
-    {"squeeze sampled in the dot", kKeyer, keyer(kDot, 0, DOT, pat("."), DOT), false, BOTH,
-     {kDot, 1, 12, BOTH, pat(".")}, ""},
-    {"no squeeze with one paddle", kKeyer, keyer(kDot, 0, DOT, pat("."), DOT), false, DOT,
-     {kDot, 1, 12, DOT, pat(".")}, ""},
-    {"a dash pressed later is remembered", kKeyer, keyer(kDot, 5, DOT, pat("."), DOT), false, BOTH,
-     {kDot, 6, 12, BOTH, pat(".")}, ""},
-    {"dot runs on", kKeyer, keyer(kDot, 10, DOT, pat("."), DOT), false, DOT,
-     {kDot, 11, 12, DOT, pat(".")}, ""},
-    {"dot ends and forgets its paddle", kKeyer, keyer(kDot, 11, BOTH, pat("."), DOT), false, DOT,
+    {"squeeze sampled in the dot",
+     kKeyer, keyer(kDot, 0, DOT, pat("."), DOT), false, BOTH, {kDot, 1, 12, BOTH, pat(".")}, ""},
+    {"no squeeze with one paddle",
+     kKeyer, keyer(kDot, 0, DOT, pat("."), DOT), false, DOT, {kDot, 1, 12, DOT, pat(".")}, ""},
+    {"a dash pressed later is remembered",
+     kKeyer, keyer(kDot, 5, DOT, pat("."), DOT), false, BOTH, {kDot, 6, 12, BOTH, pat(".")}, ""},
+    {"dot runs on",
+     kKeyer, keyer(kDot, 10, DOT, pat("."), DOT), false, DOT, {kDot, 11, 12, DOT, pat(".")}, ""},
+    {"dot ends and forgets its paddle",
+     kKeyer, keyer(kDot, 11, BOTH, pat("."), DOT), false, DOT,
      {kGap, 0, 12, DASH, pat(".")}, "off"},
-    {"dot end in code display", kKeyerCode, keyer(kDot, 11, DOT, pat(".")), false, 0,
+    {"dot end in code display",
+     kKeyerCode, keyer(kDot, 11, DOT, pat(".")), false, 0,
      {kGap, 0, 12, 0, pat(".")}, "off, show 0xFFA5"},
 
     // Keyer, dash.
-    {"squeeze sampled in the dash", kKeyer, keyer(kDash, 3, DASH, pat("-"), BOTH), false, BOTH,
+    {"squeeze sampled in the dash",
+     kKeyer, keyer(kDash, 3, DASH, pat("-"), BOTH), false, BOTH,
      {kDash, 4, 12, BOTH, pat("-")}, ""},
-    {"dash runs on", kKeyer, keyer(kDash, 34, DASH, pat("-"), DASH), false, DASH,
+    {"dash runs on",
+     kKeyer, keyer(kDash, 34, DASH, pat("-"), DASH), false, DASH,
      {kDash, 35, 12, DASH, pat("-")}, ""},
-    {"dash ends and forgets its paddle", kKeyer, keyer(kDash, 35, BOTH, pat("-"), BOTH), false,
-     BOTH, {kGap, 0, 12, DOT, pat("-")}, "off"},
-    {"dash end in code display", kKeyerCode, keyer(kDash, 35, DASH, pat("-")), false, 0,
+    {"dash ends and forgets its paddle",
+     kKeyer, keyer(kDash, 35, BOTH, pat("-"), BOTH), false, BOTH,
+     {kGap, 0, 12, DOT, pat("-")}, "off"},
+    {"dash end in code display",
+     kKeyerCode, keyer(kDash, 35, DASH, pat("-")), false, 0,
      {kGap, 0, 12, 0, pat("-")}, "off, show -"},
 
     // Keyer, gap.
-    {"gap runs on", kKeyer, keyer(kGap, 10, 0, pat(".")), false, DOT, {kGap, 11, 12, DOT, pat(".")},
-     ""},
-    {"gap ends without resetting the ticks", kKeyer, keyer(kGap, 11, 0, pat(".")), false, 0,
-     {kUp, 12, 12, 0, pat(".")}, ""},
+    {"gap runs on",
+     kKeyer, keyer(kGap, 10, 0, pat(".")), false, DOT, {kGap, 11, 12, DOT, pat(".")}, ""},
+    {"gap ends without resetting the ticks",
+     kKeyer, keyer(kGap, 11, 0, pat(".")), false, 0, {kUp, 12, 12, 0, pat(".")}, ""},
 
     // Straight key.
-    {"first press after 3 s", kStraight, straight(kUp, 299, 65536), false, DOT,
-     {kDown, 0, 300, DOT, 0}, "on"},
-    {"a short gap measures the dot", kStraight, straight(kUp, 7, 12, pat(".")), false, DOT,
-     {kDown, 0, 8, DOT, pat(".")}, "on"},
-    {"a long gap measures nothing", kStraight, straight(kUp, 20, 10, pat(".")), false, DASH,
-     {kDown, 0, 10, DASH, pat(".")}, "on"},
-    {"straight character gap", kStraight, straight(kUp, 15, 8, pat("-")), false, 0,
-     {kUp, 16, 8, 0, 0}, "show T"},
-    {"held", kStraight, straight(kDown, 5, 8, 0, DOT), false, DOT, {kDown, 6, 8, 0, 0}, ""},
-    {"release after 16 ticks is a dot", kStraight, straight(kDown, 15, 8, 0, DOT), false, 0,
-     {kUp, 0, 8, 0, pat(".")}, "off"},
-    {"release after 17 ticks is a dash", kStraight, straight(kDown, 16, 8, 0, DOT), false, 0,
-     {kUp, 0, 8, 0, pat("-")}, "off"},
-    {"a 40-tick press measures a third", kStraight, straight(kDown, 39, 10, 0, DOT), false, 0,
-     {kUp, 0, 13, 0, pat("-")}, "off"},
-    {"release in code display", kStraightCode, straight(kDown, 3, 8, pat("-"), DOT), false, 0,
+    {"first press after 3 s",
+     kStraight, straight(kUp, 299, 65536), false, DOT, {kDown, 0, 300, DOT, 0}, "on"},
+    {"a short gap measures the dot",
+     kStraight, straight(kUp, 7, 12, pat(".")), false, DOT, {kDown, 0, 8, DOT, pat(".")}, "on"},
+    {"a long gap measures nothing",
+     kStraight, straight(kUp, 20, 10, pat(".")), false, DASH, {kDown, 0, 10, DASH, pat(".")}, "on"},
+    {"straight character gap",
+     kStraight, straight(kUp, 15, 8, pat("-")), false, 0, {kUp, 16, 8, 0, 0}, "show T"},
+    {"held",
+     kStraight, straight(kDown, 5, 8, 0, DOT), false, DOT, {kDown, 6, 8, 0, 0}, ""},
+    {"release after 16 ticks is a dot",
+     kStraight, straight(kDown, 15, 8, 0, DOT), false, 0, {kUp, 0, 8, 0, pat(".")}, "off"},
+    {"release after 17 ticks is a dash",
+     kStraight, straight(kDown, 16, 8, 0, DOT), false, 0, {kUp, 0, 8, 0, pat("-")}, "off"},
+    {"a 40-tick press measures a third",
+     kStraight, straight(kDown, 39, 10, 0, DOT), false, 0, {kUp, 0, 13, 0, pat("-")}, "off"},
+    {"release in code display",
+     kStraightCode, straight(kDown, 3, 8, pat("-"), DOT), false, 0,
      {kUp, 0, 8, 0, pat("-.")}, "off, show 0xFFA5"},
 };
+// clang-format on
 
 TEST(KeyDecoder, everyRow_movesAndActsAsStated) {
     for (const Row& row : kRows) {
@@ -213,8 +248,8 @@ TEST(KeyDecoder, keyerInit_setsTheCheckTicksFromTheSpeed) {
         unsigned unit_ms;
         int dot, dot_check, dash_check;
     };
-    for (const Case& c : {Case{120, 12, 1, 4}, Case{12, 1, 1, 1}, Case{1200, 120, 15, 45},
-                          Case{40, 4, 1, 1}}) {
+    for (const Case& c :
+         {Case{120, 12, 1, 4}, Case{12, 1, 1, 1}, Case{1200, 120, 15, 45}, Case{40, 4, 1, 1}}) {
         DotHistory history;
         KeyDecoder decoder({c.unit_ms, true, false, false, 0}, history);
         RecordingDecoderSink sink;
@@ -227,8 +262,8 @@ TEST(KeyDecoder, keyerInit_setsTheCheckTicksFromTheSpeed) {
 }
 
 TEST(KeyDecoder, end_switchesOffATone_onlyWhileOneSounds) {
-    const std::pair<int, const char*> cases[] = {
-        {kDown, "off"}, {kDot, "off"}, {kDash, "off"}, {kUp, ""}, {kGap, ""}, {-1, ""}};
+    const std::pair<int, const char*> cases[] = {{kDown, "off"}, {kDot, "off"}, {kDash, "off"},
+                                                 {kUp, ""},      {kGap, ""},    {-1, ""}};
     for (const auto& [state, actions] : cases) {
         DotHistory history;
         KeyDecoder decoder(kKeyer, history);

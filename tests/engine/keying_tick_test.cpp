@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tavy {
 namespace {
 
@@ -22,7 +24,7 @@ TEST(KeyingTick, E_thenT_atUnitsOf120ms) {
     rig.put("ET");
     rig.runTo(2000);
     EXPECT_EQ(rig.events(), (Events{
-                                "120 on1", "240 off1", "480 show E", // E posted 240 after its tone
+                                "120 on1", "240 off1", "480 show E",  // E posted 240 after its tone
                                 "600 on2", "960 off2", "1200 show T", // 360 of silence before T
                             }));
 }
@@ -49,12 +51,23 @@ TEST(KeyingTick, prosign_runsItsLettersTogether) {
     rig.put("[AR]E");
     rig.runTo(2600);
     EXPECT_EQ(rig.events(), (Events{
-                                "120 show [", "120 on1", "240 off1", "360 on2", "720 off2",
+                                "120 show [",
+                                "120 on1",
+                                "240 off1",
+                                "360 on2",
+                                "720 off2",
                                 "720 show A", // at the end of A's last element
-                                "840 on1", "960 off1", "1080 on2", "1440 off2", "1560 on1",
-                                "1680 off1", "1680 show R", "1800 show ]",
+                                "840 on1",
+                                "960 off1",
+                                "1080 on2",
+                                "1440 off2",
+                                "1560 on1",
+                                "1680 off1",
+                                "1680 show R",
+                                "1800 show ]",
                                 "2160 on1", // 4 units after R's last tone
-                                "2280 off1", "2520 show E",
+                                "2280 off1",
+                                "2520 show E",
                             }));
 }
 
@@ -63,8 +76,13 @@ TEST(KeyingTick, wordSpace_leavesSevenUnitsOfSilence) {
     rig.put("A B");
     rig.runTo(2000);
     EXPECT_EQ(rig.events(), (Events{
-                                "120 on1", "240 off1", "360 on2", "720 off2", "960 show A",
-                                "1440 show SP", "1560 on2", // 840 ms after A's last tone
+                                "120 on1",
+                                "240 off1",
+                                "360 on2",
+                                "720 off2",
+                                "960 show A",
+                                "1440 show SP",
+                                "1560 on2", // 840 ms after A's last tone
                                 "1920 off2",
                             }));
 }
@@ -75,8 +93,8 @@ TEST(KeyingTick, newLine_postsAndPausesCrMs) {
     StreamRig rig(options);
     rig.put("E\nE");
     rig.runTo(2000);
-    EXPECT_EQ(rig.events(), (Events{"120 on1", "240 off1", "480 show E", "600 show 0xA",
-                                    "1800 on1", "1920 off1"}));
+    EXPECT_EQ(rig.events(), (Events{"120 on1", "240 off1", "480 show E", "600 show 0xA", "1800 on1",
+                                    "1920 off1"}));
 }
 
 TEST(KeyingTick, codeDisplay_postsElementsAndSeparators) {
@@ -86,11 +104,17 @@ TEST(KeyingTick, codeDisplay_postsElementsAndSeparators) {
     rig.put("A [AR]\n\\^");
     rig.runTo(4000);
     EXPECT_EQ(rig.shows(), (Events{
-                               "240 show 0xFFA5", "720 show -", "960 show SP", // A
-                               "1200 show SP", "1440 show SP",                 // the space
+                               "240 show 0xFFA5",
+                               "720 show -",
+                               "960 show SP", // A
+                               "1200 show SP",
+                               "1440 show SP", // the space
                                // [AR]: no brackets, no separator between the letters
-                               "1680 show 0xFFA5", "2160 show -", "2400 show 0xFFA5",
-                               "2880 show -", "3120 show 0xFFA5",
+                               "1680 show 0xFFA5",
+                               "2160 show -",
+                               "2400 show 0xFFA5",
+                               "2880 show -",
+                               "3120 show 0xFFA5",
                                // ] and its letter gap post nothing; then the new line
                                "3600 show 0xA",
                            }));
@@ -118,8 +142,8 @@ TEST(KeyingTick, pause_letsTheDashAndItsGapFinish_andFetchesNothingMore) {
     rig.vclock->at(ms(200), [&] { rig.pause.value = true; }); // in the middle of T's dash
     rig.vclock->at(ms(1000), [&] { rig.pause.value = false; });
     rig.runTo(1500);
-    EXPECT_EQ(rig.events(),
-              (Events{"120 on2", "480 off2", "720 show T", "1080 on1", "1200 off1", "1440 show E"}));
+    EXPECT_EQ(rig.events(), (Events{"120 on2", "480 off2", "720 show T", "1080 on1", "1200 off1",
+                                    "1440 show E"}));
 }
 
 TEST(KeyingTick, Clear_letsTheCurrentCharacterFinish_thenPlaysWhatCameAfter) {
@@ -137,9 +161,9 @@ TEST(KeyingTick, alphabetSwitches_arePostedWithoutTakingTime) {
     StreamRig rig;
     rig.put("\\\xB2^E"); // \ ｲ ^ E
     rig.runTo(1500);
-    EXPECT_EQ(rig.events(), (Events{"120 show \\", "120 on1", "240 off1", "360 on2", "720 off2",
-                                    "960 show 0xB2", "1080 show ^", "1080 on1", "1200 off1",
-                                    "1440 show E"}));
+    EXPECT_EQ(rig.events(),
+              (Events{"120 show \\", "120 on1", "240 off1", "360 on2", "720 off2", "960 show 0xB2",
+                      "1080 show ^", "1080 on1", "1200 off1", "1440 show E"}));
 }
 
 TEST(KeyingTick, rts_followsTheTone_withOutputNone) {

@@ -7,7 +7,8 @@ namespace {
 
 TEST(LINGBUF, Put_returnsTheNewCount_untilTwoPlacesAreLeft) {
     LINGBUF queue(256);
-    for (int i = 1; i <= 254; ++i) ASSERT_EQ(queue.Put(static_cast<LingEntry>(i)), i);
+    for (int i = 1; i <= 254; ++i)
+        ASSERT_EQ(queue.Put(static_cast<LingEntry>(i)), i);
     EXPECT_EQ(queue.Put(255), 0);
     EXPECT_EQ(queue.Get(), 1u); // one taken: one place again
     EXPECT_EQ(queue.Put(255), 254);
@@ -18,8 +19,10 @@ TEST(LINGBUF, Get_returnsEntriesInOrder_acrossTheWrap) {
     LingEntry next_in = 1;
     LingEntry next_out = 1;
     for (int round = 0; round < 10; ++round) {
-        for (int i = 0; i < 5; ++i) ASSERT_NE(queue.Put(next_in++), 0);
-        for (int i = 0; i < 5; ++i) ASSERT_EQ(queue.Get(), next_out++);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_NE(queue.Put(next_in++), 0);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(queue.Get(), next_out++);
     }
     EXPECT_EQ(queue.Get(), 0u);
 }
@@ -37,7 +40,8 @@ TEST(LINGBUF, Get_skipsZeroEntries_andReturnsZeroWhenOnlyZerosAreLeft) {
 
 TEST(LINGBUF, Pending_isMinusOne_whenFewerThanSixteenPlacesAreFree) {
     LINGBUF queue(256);
-    for (int i = 1; i <= 239; ++i) queue.Put(1);
+    for (int i = 1; i <= 239; ++i)
+        queue.Put(1);
     EXPECT_EQ(queue.Pending(), 239);
     queue.Put(1);
     EXPECT_EQ(queue.Pending(), -1);
@@ -45,7 +49,8 @@ TEST(LINGBUF, Pending_isMinusOne_whenFewerThanSixteenPlacesAreFree) {
 
 TEST(LINGBUF, Clear_dropsEverything_andTheQueueWorksOn) {
     LINGBUF queue(64);
-    for (int i = 1; i <= 10; ++i) queue.Put(static_cast<LingEntry>(i));
+    for (int i = 1; i <= 10; ++i)
+        queue.Put(static_cast<LingEntry>(i));
     queue.Get();
     queue.Clear();
     EXPECT_EQ(queue.Pending(), 0);

@@ -42,7 +42,8 @@ TEST(LINGBUFThreaded, everyEntryArrivesOnceAndInOrder) {
     Received received;
     std::thread consumer(consume, std::ref(queue), std::cref(done), std::ref(received));
     for (LingEntry value = 1; value <= kLast; ++value) {
-        while (queue.Put(value) == 0) std::this_thread::yield();
+        while (queue.Put(value) == 0)
+            std::this_thread::yield();
     }
     done.store(true, std::memory_order_release);
     consumer.join();
@@ -56,7 +57,8 @@ TEST(LINGBUFThreaded, Clear_neverLetsADroppedOrRepeatedEntryThrough) {
     Received received;
     std::thread consumer(consume, std::ref(queue), std::cref(done), std::ref(received));
     for (LingEntry value = 1; value <= kLast; ++value) {
-        while (queue.Put(value) == 0) std::this_thread::yield();
+        while (queue.Put(value) == 0)
+            std::this_thread::yield();
         if (value % 7 == 0) queue.Clear();
     }
     queue.Put(kLast + 1); // after the last Clear: must arrive

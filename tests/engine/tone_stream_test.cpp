@@ -20,10 +20,9 @@ struct PutCharCase {
 
 TEST(TONESTM, PutChar_returnsUnitsForCharacters_andMinusOneOtherwise) {
     const PutCharCase cases[] = {
-        {'E', 4, 1},   {' ', 4, 1},    {'A', 8, 1},   {'.', 20, 1},   {0xDE, 6, 1}, // ﾞ (Wabun)
-        {'a', -1, 0},  {0x80, -1, 0},  {0xA0, -1, 0}, {0x00, -1, 0},  {'#', -1, 0},
-        {'[', -1, 1},  {']', -1, 1},   {'\n', -1, 1}, {'\r', -1, 1},  {'\\', -1, 1},
-        {'^', -1, 1},
+        {'E', 4, 1},  {' ', 4, 1},   {'A', 8, 1},   {'.', 20, 1},  {0xDE, 6, 1}, // ﾞ (Wabun)
+        {'a', -1, 0}, {0x80, -1, 0}, {0xA0, -1, 0}, {0x00, -1, 0}, {'#', -1, 0}, {'[', -1, 1},
+        {']', -1, 1}, {'\n', -1, 1}, {'\r', -1, 1}, {'\\', -1, 1}, {'^', -1, 1},
     };
     for (const PutCharCase& c : cases) {
         StreamRig rig;
@@ -35,23 +34,28 @@ TEST(TONESTM, PutChar_returnsUnitsForCharacters_andMinusOneOtherwise) {
 
 TEST(TONESTM, PutChar_returnsZero_whenQueueNearlyFull) {
     StreamRig rig;
-    for (int i = 0; i < 240; ++i) ASSERT_EQ(rig.stream->PutChar('E'), 4) << i;
+    for (int i = 0; i < 240; ++i)
+        ASSERT_EQ(rig.stream->PutChar('E'), 4) << i;
     EXPECT_EQ(rig.stream->Pending(), -1);
     EXPECT_EQ(rig.stream->PutChar('E'), 0);
     EXPECT_EQ(rig.stream->PutChar('['), 0);
     // The marks only meet Put's limit of 254 entries.
-    for (int i = 240; i < 254; ++i) EXPECT_NE(rig.stream->PutEntry(nullptr), 0) << i;
+    for (int i = 240; i < 254; ++i)
+        EXPECT_NE(rig.stream->PutEntry(nullptr), 0) << i;
     EXPECT_EQ(rig.stream->PutEntry(nullptr), 0);
 }
 
 TEST(TONESTM, marksStillFit_whenPutCharNoLongerDoes) {
     StreamRig rig;
-    for (int i = 0; i < 240; ++i) rig.stream->PutChar('E');
-    for (int i = 240; i < 254; ++i) rig.stream->MarkStart();
+    for (int i = 0; i < 240; ++i)
+        rig.stream->PutChar('E');
+    for (int i = 240; i < 254; ++i)
+        rig.stream->MarkStart();
     // Exactly 254 held: MarkEnd did not fit.
     rig.stream->MarkEnd();
     int taken = 0;
-    while (rig.stream->Get() != 0) ++taken;
+    while (rig.stream->Get() != 0)
+        ++taken;
     EXPECT_EQ(taken, 254);
 }
 
@@ -109,8 +113,8 @@ TEST(TONESTM, unitAndTimerResolution_followTheSpeed) {
         unsigned unit_ms;
         unsigned res_ms;
     };
-    for (const Case& c : {Case{5, 1200, 600}, Case{500, 12, 6}, Case{300, 20, 10},
-                          Case{50, 120, 60}}) {
+    for (const Case& c :
+         {Case{5, 1200, 600}, Case{500, 12, 6}, Case{300, 20, 10}, Case{50, 120, 60}}) {
         StreamRig::Options options;
         options.speed_cpm = c.speed;
         StreamRig rig(options);
@@ -159,7 +163,8 @@ TEST(TONESTM, Finish_waitsUntilEndIsTaken_thenOneMorePoll) {
 
 TEST(TONESTM, Finish_getsEndIn_whenCalledOnAFullQueue) {
     StreamRig rig;
-    for (int i = 0; i < 254; ++i) rig.stream->MarkStart();
+    for (int i = 0; i < 254; ++i)
+        rig.stream->MarkStart();
     rig.stream->Finish(); // End did not fit at first; it would otherwise wait for ever
     EXPECT_FALSE(rig.stream->running());
 }

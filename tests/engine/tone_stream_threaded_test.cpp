@@ -60,14 +60,16 @@ ToneParams fastParams() {
 }
 
 void waitDrained(TONESTM& stream, Clock& clock) {
-    while (stream.Pending() != 0) clock.sleepMs(10);
+    while (stream.Pending() != 0)
+        clock.sleepMs(10);
 }
 
 TEST(TONESTMThreaded, everyQueuedCharacterIsPlayedAndPosted) {
     RealClock clock;
     CollectingSink sink;
     TONESTM stream(0, fastParams(), -1, nullptr, 0, nullptr, StreamLinks{clock, sink});
-    for (const char c : std::string("PARIS ")) ASSERT_GT(stream.PutChar(static_cast<std::uint8_t>(c)), 0);
+    for (const char c : std::string("PARIS "))
+        ASSERT_GT(stream.PutChar(static_cast<std::uint8_t>(c)), 0);
     waitDrained(stream, clock);
     stream.Finish();
     EXPECT_FALSE(stream.running());
@@ -78,7 +80,8 @@ TEST(TONESTMThreaded, Clear_whileTheTimerPlays_dropsTheRestButNotWhatFollows) {
     RealClock clock;
     CollectingSink sink;
     TONESTM stream(0, fastParams(), -1, nullptr, 0, nullptr, StreamLinks{clock, sink});
-    for (int i = 0; i < 200; ++i) ASSERT_GT(stream.PutChar('E'), 0);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_GT(stream.PutChar('E'), 0);
     clock.sleepMs(100);
     stream.Clear();
     stream.PutChar('T');
@@ -98,13 +101,14 @@ TEST(TONESTMThreaded, sendPractice_followsAKeyHeldFromAnotherThread) {
     HeldKey keyboard;
     TONESTM stream(8, fastParams(), -1, nullptr, 0, nullptr,
                    StreamLinks{clock, sink, nullptr, &trace, &keyboard});
+    // Each change lasts many 10 ms ticks, so a busy machine cannot hide one.
     clock.sleepMs(50);
     keyboard.bits = KEY_DOT;
     clock.sleepMs(100);
     keyboard.bits = 0;
-    clock.sleepMs(50);
+    clock.sleepMs(100);
     keyboard.bits = KEY_DOT; // held when the session ends
-    clock.sleepMs(50);
+    clock.sleepMs(100);
     stream.Finish();
     EXPECT_EQ(trace.ons.load(), 2);
     // The initialising tick's, the release's, and End's with the key still held.

@@ -12,9 +12,9 @@ TEST(KeyboardKeyState, eachModifierClosesItsContact) {
         K key;
         int contacts;
     };
-    for (const Case c : {Case{K::ShiftLeft, KEY_DOT}, Case{K::ShiftRight, KEY_DOT},
-                         Case{K::AltLeft, KEY_DOT}, Case{K::AltRight, KEY_DOT},
-                         Case{K::CtrlLeft, KEY_DASH}, Case{K::CtrlRight, KEY_DASH}}) {
+    for (const Case c :
+         {Case{K::ShiftLeft, KEY_DOT}, Case{K::ShiftRight, KEY_DOT}, Case{K::AltLeft, KEY_DOT},
+          Case{K::AltRight, KEY_DOT}, Case{K::CtrlLeft, KEY_DASH}, Case{K::CtrlRight, KEY_DASH}}) {
         KeyboardKeyState keys;
         keys.keyEvent(c.key, true, false);
         EXPECT_EQ(keys.readKey(), c.contacts) << static_cast<int>(c.key);
@@ -71,11 +71,11 @@ TEST(KeyboardKeyState, keysymsOfTheModifiers_mapToTheirKeys) {
         std::uint32_t keysym;
         std::optional<K> key;
     };
-    for (const Case& c : {Case{0xffe1, K::ShiftLeft}, Case{0xffe2, K::ShiftRight},
-                          Case{0xffe3, K::CtrlLeft}, Case{0xffe4, K::CtrlRight},
-                          Case{0xffe9, K::AltLeft}, Case{0xffea, K::AltRight},
-                          Case{0xfe03, K::AltRight}, Case{'a', std::nullopt},
-                          Case{0xffe7, std::nullopt} /* Meta_L */, Case{0, std::nullopt}})
+    for (const Case& c :
+         {Case{0xffe1, K::ShiftLeft}, Case{0xffe2, K::ShiftRight}, Case{0xffe3, K::CtrlLeft},
+          Case{0xffe4, K::CtrlRight}, Case{0xffe9, K::AltLeft}, Case{0xffea, K::AltRight},
+          Case{0xfe03, K::AltRight}, Case{'a', std::nullopt},
+          Case{0xffe7, std::nullopt} /* Meta_L */, Case{0, std::nullopt}})
         EXPECT_EQ(modifierKeyOfKeysym(c.keysym), c.key) << std::hex << c.keysym;
 }
 

@@ -16,10 +16,10 @@ TEST(JoyIdOfEntry, readsTheIdBeforeTheColon) {
         const char* entry;
         int id;
     };
-    for (const Case c : {Case{" 0:Gamepad", 0}, Case{" 2:Pad", 2}, Case{"12:Pad", 12},
-                         Case{"123:Pad", 123}, Case{" 7:", 7}, Case{"（デバイス未検出）", -1},
-                         Case{"", -1}, Case{"  3:Pad", -1}, Case{" x:Pad", -1}, Case{" 4 Pad", -1},
-                         Case{" 5", -1}})
+    for (const Case c :
+         {Case{" 0:Gamepad", 0}, Case{" 2:Pad", 2}, Case{"12:Pad", 12}, Case{"123:Pad", 123},
+          Case{" 7:", 7}, Case{"（デバイス未検出）", -1}, Case{"", -1}, Case{"  3:Pad", -1},
+          Case{" x:Pad", -1}, Case{" 4 Pad", -1}, Case{" 5", -1}})
         EXPECT_EQ(joyIdOfEntry(c.entry), c.id) << '"' << c.entry << '"';
 }
 

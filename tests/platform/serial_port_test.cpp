@@ -186,12 +186,12 @@ TEST_F(SerialPortListTest, comPortsComeFirst_thenUsbAdaptersInNumberOrder) {
         touch(name);
     const auto ports = serialPortList(dev);
     std::vector<std::string> names;
-    for (const auto& port : ports) names.push_back(port.name);
+    for (const auto& port : ports)
+        names.push_back(port.name);
     const std::string d = dev.string() + "/";
-    const std::vector<std::string> expected{"COM1",          "COM2",          "COM3",
-                                            "COM4",          "COM5",          "COM6",
-                                            "COM7",          "COM8",          d + "ttyACM0",
-                                            d + "ttyUSB0",   d + "ttyUSB2",   d + "ttyUSB10"};
+    const std::vector<std::string> expected{
+        "COM1", "COM2", "COM3",        "COM4",        "COM5",        "COM6",
+        "COM7", "COM8", d + "ttyACM0", d + "ttyUSB0", d + "ttyUSB2", d + "ttyUSB10"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(ports[0].path, d + "ttyS0");
     EXPECT_EQ(ports[7].path, d + "ttyS7");

@@ -78,19 +78,16 @@ TEST(VirtualClockThreaded, drainGate_holdsTheClockUntilTheConsumerCaughtUp) {
     std::atomic<int> posted{0};
     std::atomic<int> consumed{0};
     std::atomic<bool> done{false};
-    struct Poster {
-        std::atomic<int>* posted;
-    } poster{&posted};
     clock.startTimer(
-        10, 5, [](unsigned, void* user) { static_cast<Poster*>(user)->posted->fetch_add(1); },
-        &poster);
-    int consumed_at_each_move_ok = 1;
+        10, 5, [](unsigned, void* user) { static_cast<std::atomic<int>*>(user)->fetch_add(1); },
+        &posted);
+    bool caught_up_at_every_move = true;
     clock.setDrainGate([&] {
         while (consumed.load() != posted.load())
             std::this_thread::yield();
     });
     clock.setAdvanceHook([&](TimeNs) {
-        if (consumed.load() != posted.load()) consumed_at_each_move_ok = 0;
+        if (consumed.load() != posted.load()) caught_up_at_every_move = false;
     });
     std::thread consumer([&] {
         while (!done.load())
@@ -103,7 +100,7 @@ TEST(VirtualClockThreaded, drainGate_holdsTheClockUntilTheConsumerCaughtUp) {
     done = true;
     consumer.join();
     EXPECT_EQ(posted.load(), 50);
-    EXPECT_EQ(consumed_at_each_move_ok, 1);
+    EXPECT_TRUE(caught_up_at_every_move);
 }
 
 } // namespace

@@ -20,14 +20,22 @@ TEST(DecodeCp932, decodesAsciiHalfWidthKanaAndDoubleByteCharacters) {
 TEST(DecodeCp932, replacesEachBrokenByteAndGoesOn) {
     // A lone lead byte at the end, and a lead byte followed by a byte that cannot follow it.
     EXPECT_EQ(decodeCp932("AB\x83"), "AB\xEF\xBF\xBD");
-    EXPECT_EQ(decodeCp932("\x83\x0A" "C"), "\xEF\xBF\xBD\nC");
-    EXPECT_EQ(decodeCp932("\xFF" "A"), "\xEF\xBF\xBD" "A");
+    EXPECT_EQ(decodeCp932("\x83\x0A"
+                          "C"),
+              "\xEF\xBF\xBD\nC");
+    EXPECT_EQ(decodeCp932("\xFF"
+                          "A"),
+              "\xEF\xBF\xBD"
+              "A");
 }
 
-TEST(DecodeCp932, keepsNulBytes) { EXPECT_EQ(decodeCp932("A\0B"s), "A\0B"s); }
+TEST(DecodeCp932, keepsNulBytes) {
+    EXPECT_EQ(decodeCp932("A\0B"s), "A\0B"s);
+}
 
 TEST(EncodeCp932, encodesRepresentableText) {
-    EXPECT_EQ(encodeCp932("ｶﾞ ガ ABC"), "\xB6\xDE\x20\x83\x4B\x20" "ABC");
+    EXPECT_EQ(encodeCp932("ｶﾞ ガ ABC"), "\xB6\xDE\x20\x83\x4B\x20"
+                                        "ABC");
     EXPECT_EQ(encodeCp932("ヰ"), "\x83\x90");
 }
 
@@ -67,7 +75,9 @@ TEST(SingleByteText, everyShownCharacterMapsBackToItsByte) {
 TEST(PracticeBytesFromDisplay, keepsOtherCharactersInCp932AndDropsTheRest) {
     EXPECT_EQ(practiceBytesFromDisplay("HR [ﾎﾚ] ヰヱ"), "HR [\xCE\xDA] \x60\x7E");
     EXPECT_EQ(practiceBytesFromDisplay(";練習"), ";\x97\xFB\x8F\x4B");
-    EXPECT_EQ(practiceBytesFromDisplay("A😀B\xFF" "C"), "ABC");
+    EXPECT_EQ(practiceBytesFromDisplay("A😀B\xFF"
+                                       "C"),
+              "ABC");
 }
 
 } // namespace

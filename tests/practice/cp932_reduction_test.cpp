@@ -72,26 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ReductionCase{"ン", "ﾝ"}, ReductionCase{"ヴ", "ｳ"}, ReductionCase{"ヵ", "ｶ"},
                     ReductionCase{"ヶ", "ｹ"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Hiragana, ReduceToSingleByte,
-    testing::Values(ReductionCase{"ぁ", "ｧ"}, ReductionCase{"あ", "ｱ"}, ReductionCase{"が", "ｶ"},
-                    ReductionCase{"っ", "ｯ"}, ReductionCase{"ぱ", "ﾊ"}, ReductionCase{"み", "ﾐ"},
-                    ReductionCase{"む", "ﾑ"}, ReductionCase{"ゎ", "ﾜ"}, ReductionCase{"を", "ｦ"},
-                    ReductionCase{"ん", "ﾝ"}));
+INSTANTIATE_TEST_SUITE_P(Hiragana, ReduceToSingleByte,
+                         testing::Values(ReductionCase{"ぁ", "ｧ"}, ReductionCase{"あ", "ｱ"},
+                                         ReductionCase{"が", "ｶ"}, ReductionCase{"っ", "ｯ"},
+                                         ReductionCase{"ぱ", "ﾊ"}, ReductionCase{"み", "ﾐ"},
+                                         ReductionCase{"む", "ﾑ"}, ReductionCase{"ゎ", "ﾜ"},
+                                         ReductionCase{"を", "ｦ"}, ReductionCase{"ん", "ﾝ"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    KanaMarks, ReduceToSingleByte,
-    testing::Values(ReductionCase{"。", "｡"}, ReductionCase{"「", "｢"}, ReductionCase{"」", "｣"},
-                    ReductionCase{"、", "､"}, ReductionCase{"・", "･"}, ReductionCase{"ー", "ｰ"},
-                    ReductionCase{"゛", "ﾞ"}, ReductionCase{"゜", "ﾟ"}));
+INSTANTIATE_TEST_SUITE_P(KanaMarks, ReduceToSingleByte,
+                         testing::Values(ReductionCase{"。", "｡"}, ReductionCase{"「", "｢"},
+                                         ReductionCase{"」", "｣"}, ReductionCase{"、", "､"},
+                                         ReductionCase{"・", "･"}, ReductionCase{"ー", "ｰ"},
+                                         ReductionCase{"゛", "ﾞ"}, ReductionCase{"゜", "ﾟ"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NoSingleByteForm, ReduceToSingleByte,
-    testing::Values(ReductionCase{"亜", nullptr}, ReductionCase{"漢", nullptr},
-                    ReductionCase{"Α", nullptr}, ReductionCase{"─", nullptr},
-                    ReductionCase{"ヽ", nullptr}, ReductionCase{"〆", nullptr},
-                    ReductionCase{"『", nullptr}, ReductionCase{"①", nullptr},
-                    ReductionCase{"×", nullptr}));
+INSTANTIATE_TEST_SUITE_P(NoSingleByteForm, ReduceToSingleByte,
+                         testing::Values(ReductionCase{"亜", nullptr}, ReductionCase{"漢", nullptr},
+                                         ReductionCase{"Α", nullptr}, ReductionCase{"─", nullptr},
+                                         ReductionCase{"ヽ", nullptr}, ReductionCase{"〆", nullptr},
+                                         ReductionCase{"『", nullptr}, ReductionCase{"①", nullptr},
+                                         ReductionCase{"×", nullptr}));
 
 // The hiragana are coded in the same order as the katakana, so each reduces like its katakana; this
 // also checks the katakana's skipped code 0x837F, which falls between ミ and ム.
@@ -101,9 +100,11 @@ TEST(ReduceToSingleByteKana, everyHiraganaReducesLikeItsKatakana) {
         std::string katakana;
         const char32_t h = 0x3041 + k;
         const char32_t t = 0x30A1 + k;
-        hiragana = {static_cast<char>(0xE0 | (h >> 12)), static_cast<char>(0x80 | ((h >> 6) & 0x3F)),
+        hiragana = {static_cast<char>(0xE0 | (h >> 12)),
+                    static_cast<char>(0x80 | ((h >> 6) & 0x3F)),
                     static_cast<char>(0x80 | (h & 0x3F))};
-        katakana = {static_cast<char>(0xE0 | (t >> 12)), static_cast<char>(0x80 | ((t >> 6) & 0x3F)),
+        katakana = {static_cast<char>(0xE0 | (t >> 12)),
+                    static_cast<char>(0x80 | ((t >> 6) & 0x3F)),
                     static_cast<char>(0x80 | (t & 0x3F))};
         EXPECT_EQ(reduceToSingleByte(sjisOf(hiragana)), reduceToSingleByte(sjisOf(katakana)))
             << hiragana << " " << katakana;
@@ -111,7 +112,8 @@ TEST(ReduceToSingleByteKana, everyHiraganaReducesLikeItsKatakana) {
 }
 
 TEST(ReduceToSingleByteKana, codesAroundTheKanaRowsHaveNoForm) {
-    for (std::uint16_t code : {0x829E, 0x82F2, 0x833F, 0x837F, 0x8397, 0x8152, 0x815F, 0x0000, 0xFFFF}) {
+    for (std::uint16_t code :
+         {0x829E, 0x82F2, 0x833F, 0x837F, 0x8397, 0x8152, 0x815F, 0x0000, 0xFFFF}) {
         EXPECT_FALSE(reduceToSingleByte(code).has_value()) << std::hex << code;
     }
 }

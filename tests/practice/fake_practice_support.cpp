@@ -1,6 +1,5 @@
 #include "practice/fake_practice_support.h"
 
-
 #include <string_view>
 
 namespace tavy::test {
@@ -16,9 +15,8 @@ int FakePractice::unitsOf(std::uint8_t c) {
 }
 
 FakePractice::FakePractice() {
-    settings = {{SettingId::RndTime, 1},    {SettingId::RndCount, 5},
-                {SettingId::RndCntMin, 2},  {SettingId::RndRandom, 0},
-                {SettingId::RndSeparator, 1}, {SettingId::CM_Mode, 1}};
+    settings = {{SettingId::RndTime, 1},   {SettingId::RndCount, 5},     {SettingId::RndCntMin, 2},
+                {SettingId::RndRandom, 0}, {SettingId::RndSeparator, 1}, {SettingId::CM_Mode, 1}};
 }
 
 int FakePractice::SendChar(std::uint8_t c) {
@@ -27,6 +25,7 @@ int FakePractice::SendChar(std::uint8_t c) {
     sent += static_cast<char>(c);
     transcript += static_cast<char>(c);
     if (stop_after_chars >= 0 && send_calls >= stop_after_chars) stopped = true;
+    if (send_calls >= stop_after_many_chars) stopped = true;
     if (c == '\\') m_wabun = true;
     if (c == '^') m_wabun = false;
     const std::uint8_t played = c == '#' ? '\n' : c == '_' ? ' ' : c;

@@ -59,8 +59,11 @@ public:
     std::deque<int> random_values;
     // After this many SendChar calls the practice is stopped; -1 never.
     int stop_after_chars = -1;
-    // Safety net: a run that sleeps longer than this is stopped, so a broken run cannot hang a test.
+    // Safety net: a run that sleeps longer than this is stopped, so a broken run cannot hang a
+    // test.
     int stop_after_sleep_ms = 60'000;
+    // Safety net: a run that sends more than this many characters is stopped.
+    int stop_after_many_chars = 1'000'000;
     PracticeText text;
 
     // --- What the test reads.

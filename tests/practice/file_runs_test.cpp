@@ -3,6 +3,7 @@
 #include "practice/fake_practice_support.h"
 #include "practice/generators.h"
 #include "practice/practice_runs.h"
+#include "practice/random_source.h"
 #include "practice/recording_messages_support.h"
 #include "practice/temp_dir_support.h"
 
@@ -59,7 +60,8 @@ TEST_F(FileRunsTest, fileRandom_aMissingFile_showsItsPath) {
     test::RecordingMessages loader_messages;
     ASSERT_EQ(practice.text.LoadPractice("LIST.TVY", dir.folder(), loader_messages), 0);
     runPracticePass(4, practice);
-    EXPECT_EQ(practice.messages, (Lines{dir.folder() + "GONE.TVY" + "ファイルが\nオープンできません"}));
+    EXPECT_EQ(practice.messages,
+              (Lines{dir.folder() + "GONE.TVY" + "ファイルが\nオープンできません"}));
     EXPECT_FALSE(practice.loop_cleared); // the next pass picks again
 }
 
@@ -92,7 +94,12 @@ TEST_F(FileRunsTest, wordRandom_ofLinesWithoutSound_endsWithAMessage) {
 TEST_F(FileRunsTest, wordRandom_ofLinesThatOnlySwitchTheAlphabet_endsWithAMessage) {
     practice.text.replaceAll({"\\", "^", "abc"});
     practice.speed_cpm = 500;
-    for (int n = 0; n < 60; ++n) practice.random_values.push_back(n * 7 % 3);
+    // Picks as the program makes them: every line comes up in either alphabet sooner or later.
+    RandomSource random;
+    random.setFixedSeed(5);
+    random.SeedFromClock();
+    for (int n = 0; n < 300; ++n)
+        practice.random_values.push_back(random.RandomBelow(3));
     runPracticePass(5, practice);
     EXPECT_EQ(practice.messages, (Lines{std::string(kNothingToSend)}));
 }

@@ -25,7 +25,8 @@ const std::string kWabunEnding = "[\xD7\xC0]\n"; // [ﾗﾀ]
 
 std::string shown(std::string_view bytes) {
     std::string text;
-    for (char c : bytes) text += singleByteText(static_cast<std::uint8_t>(c));
+    for (char c : bytes)
+        text += singleByteText(static_cast<std::uint8_t>(c));
     return text;
 }
 
@@ -198,6 +199,7 @@ TEST(RandomGroups, aSetWithoutSoundingCharacters_endsWithAMessage_insteadOfLoopi
     practice.char_set = "abc"; // lower case has no code
     practice.speed_cpm = 500;
     practice.settings[SettingId::RndCount] = 0;
+    practice.random_values = {0, 1, 2};
     runRandomGroups(practice);
     EXPECT_EQ(practice.messages, (std::vector<std::string>{std::string(kNothingToSend)}));
     EXPECT_TRUE(practice.loop_cleared);
@@ -209,7 +211,8 @@ TEST(RandomGroups, aSetWithOneSoundingCharacter_runsToTheEnd) {
     practice.char_set = "abcdefgX";
     practice.speed_cpm = 20;
     practice.settings[SettingId::RndCount] = 0;
-    for (int n = 0; n < 400; ++n) practice.random_values.push_back(n % 8);
+    for (int n = 0; n < 400; ++n)
+        practice.random_values.push_back(n % 8);
     runRandomGroups(practice);
     EXPECT_TRUE(practice.messages.empty());
     EXPECT_EQ(practice.units_sent, kPreambleUnits + 130 + 20); // 13 X, then [AR]
@@ -222,15 +225,15 @@ TEST(KeyboardInput, mapsKeysThroughTheColumnsOfTheCurrentAlphabet) {
     practice.stop_after_sleep_ms = 100;
     practice.texts[SettingId::KbdMem1] = "CQ";
     practice.texts[SettingId::KbdMem10] = "73";
-    practice.keys = {0x7A,                    // F11: nothing
-                     0x41,                    // A
-                     0x15, 0x41,              // Kana, then A: ﾁ
-                     0x132,                   // Shift+2 in Wabun: ﾌ
-                     0x12, 0x132,             // Alt, then Shift+2 in Latin: '"'
-                     0x0D,                    // Enter
-                     0x21, 0x53, 0x4B, 0x22,  // Page Up, S, K, Page Down: [SK]
-                     0x70, 0x79,              // F1, F10: memories 1 and 10
-                     0x1C0};                  // Shift+@ in Latin: @
+    practice.keys = {0x7A,                     // F11: nothing
+                     0x41,                     // A
+                     0x15,  0x41,              // Kana, then A: ﾁ
+                     0x132,                    // Shift+2 in Wabun: ﾌ
+                     0x12,  0x132,             // Alt, then Shift+2 in Latin: '"'
+                     0x0D,                     // Enter
+                     0x21,  0x53,  0x4B, 0x22, // Page Up, S, K, Page Down: [SK]
+                     0x70,  0x79,              // F1, F10: memories 1 and 10
+                     0x1C0};                   // Shift+@ in Latin: @
     runKeyboardInput(practice);
     EXPECT_EQ(practice.sent, "A\\\xC1\xCC^\"\r[SK]CQ73@");
     EXPECT_EQ(practice.status[0], (std::pair<int, std::string>{0, "キーボード入力受信練習"}));
@@ -284,8 +287,10 @@ TEST(SpeedTest, sendsParisBetweenTheMarks_andClearsTheLoop) {
 // --- One pass by mode number
 
 TEST(RunPracticePass, dispatchesEveryModeToItsRun) {
-    const std::vector<std::pair<int, std::string>> titles = {
-        {-1, "受信練習リピート"}, {0, "耳慣らし受信練習"}, {1, "乱数受信練習"}, {6, "乱数受信練習"}};
+    const std::vector<std::pair<int, std::string>> titles = {{-1, "受信練習リピート"},
+                                                             {0, "耳慣らし受信練習"},
+                                                             {1, "乱数受信練習"},
+                                                             {6, "乱数受信練習"}};
     for (const auto& [mode, title] : titles) {
         FakePractice practice;
         runPracticePass(mode, practice);

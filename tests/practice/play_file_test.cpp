@@ -45,22 +45,25 @@ TEST_P(PlayFileBytes, sendsWhatTheFileSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayFileBytes,
-    testing::Values(
-        PlayCase{"DirectiveLineIsPlayedAsText", "#FILETEXT\n", "#FILETEXT\n\n"},
-        PlayCase{"CommentSwallowsTheLineEnd", "ABC ;a note\nDEF\n", "ABC DEF\n\n"},
-        PlayCase{"SlashLinesArePlayed", "//AB\n", "//AB\n\n"},
-        PlayCase{"HashAndUnderscoreGoToSendChar", "A#B_C", "A#B_C\n"},
-        PlayCase{"LowerCaseIsSentInCapitals", "cq de ja1", "CQ DE JA1\n"},
-        PlayCase{"CrLfIsOneLineFeed", "A\r\nB\r\n", "A\nB\n\n"},
-        PlayCase{"ALoneCrStays", "A\rB", "A\rB\n"},
-        PlayCase{"EmptyLinesGiveLineFeeds", "\n\nA", "\n\nA\n"},
-        PlayCase{"AnEmptyFileGivesOneLineFeed", "", "\n"},
-        PlayCase{"ALoneLeadByteAtTheEndIsDropped", "AB\x83", "AB\n"},
-        PlayCase{"ALeadByteWithoutTrailIsDroppedAndTheNextByteSent", "\x83\x0AZ", "\nZ\n"},
-        PlayCase{"ALeadByteBeforeASemicolonSendsTheSemicolon", "\x83;A", ";A\n"},
-        PlayCase{"DoubleByteWithoutSingleFormIsDropped", "A\x8A\xBF" "B", "AB\n"},
-        PlayCase{"NulBytesGoToSendChar", "A\0B"s, "A\0B\n"s},
-        PlayCase{"HalfWidthKanaPassUnchanged", "\xB6\xDE", "\xB6\xDE\n"}),
+    testing::Values(PlayCase{"DirectiveLineIsPlayedAsText", "#FILETEXT\n", "#FILETEXT\n\n"},
+                    PlayCase{"CommentSwallowsTheLineEnd", "ABC ;a note\nDEF\n", "ABC DEF\n\n"},
+                    PlayCase{"SlashLinesArePlayed", "//AB\n", "//AB\n\n"},
+                    PlayCase{"HashAndUnderscoreGoToSendChar", "A#B_C", "A#B_C\n"},
+                    PlayCase{"LowerCaseIsSentInCapitals", "cq de ja1", "CQ DE JA1\n"},
+                    PlayCase{"CrLfIsOneLineFeed", "A\r\nB\r\n", "A\nB\n\n"},
+                    PlayCase{"ALoneCrStays", "A\rB", "A\rB\n"},
+                    PlayCase{"EmptyLinesGiveLineFeeds", "\n\nA", "\n\nA\n"},
+                    PlayCase{"AnEmptyFileGivesOneLineFeed", "", "\n"},
+                    PlayCase{"ALoneLeadByteAtTheEndIsDropped", "AB\x83", "AB\n"},
+                    PlayCase{"ALeadByteWithoutTrailIsDroppedAndTheNextByteSent", "\x83\x0AZ",
+                             "\nZ\n"},
+                    PlayCase{"ALeadByteBeforeASemicolonSendsTheSemicolon", "\x83;A", ";A\n"},
+                    PlayCase{"DoubleByteWithoutSingleFormIsDropped",
+                             "A\x8A\xBF"
+                             "B",
+                             "AB\n"},
+                    PlayCase{"NulBytesGoToSendChar", "A\0B"s, "A\0B\n"s},
+                    PlayCase{"HalfWidthKanaPassUnchanged", "\xB6\xDE", "\xB6\xDE\n"}),
     [](const testing::TestParamInfo<PlayCase>& param_info) { return param_info.param.name; });
 
 TEST_F(PlayFileTest, fullWidthCharacters_areReducedToSingleBytes) {
@@ -68,7 +71,8 @@ TEST_F(PlayFileTest, fullWidthCharacters_areReducedToSingleBytes) {
     const auto file = encodeCp932("ＣＱ　ガヰヱａ");
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(play(*file), 0);
-    EXPECT_EQ(practice.sent, "CQ \xB6\x60\x7E" "A\n");
+    EXPECT_EQ(practice.sent, "CQ \xB6\x60\x7E"
+                             "A\n");
 }
 
 TEST_F(PlayFileTest, commentMessages_areShownEachOnItsOwnLine) {
@@ -97,7 +101,8 @@ TEST_F(PlayFileTest, aCommentMessageIsCutAfter97Bytes) {
 }
 
 TEST_F(PlayFileTest, aTrailByteEqualToTheBarOpensTheMessage) {
-    EXPECT_EQ(play(";\x83\x7CXYZ\n"), 0); // 0x837C is a full-width katakana whose second byte is '|'
+    EXPECT_EQ(play(";\x83\x7CXYZ\n"),
+              0); // 0x837C is a full-width katakana whose second byte is '|'
     EXPECT_EQ(practice.comments, (Lines{";XYZ"}));
 }
 
@@ -142,7 +147,8 @@ TEST(ShortenPathForStatus, dropsLeadingFoldersForAnEllipsis) {
     EXPECT_EQ(shortenPathForStatus("/home/u/DATA/SAMPLE1.TVY", 40), "/home/u/DATA/SAMPLE1.TVY");
     EXPECT_EQ(shortenPathForStatus("/home/user/tavy/share/DATA/SAMPLE1.TVY", 24),
               "/.../DATA/SAMPLE1.TVY");
-    EXPECT_EQ(shortenPathForStatus("/a/b/" + std::string(30, 'F'), 20), "/.../" + std::string(30, 'F'));
+    EXPECT_EQ(shortenPathForStatus("/a/b/" + std::string(30, 'F'), 20),
+              "/.../" + std::string(30, 'F'));
     EXPECT_EQ(shortenPathForStatus("relative/dir/SAMPLE1.TVY", 16), ".../SAMPLE1.TVY");
     // Characters, not bytes, count: eleven kana fit eleven places.
     EXPECT_EQ(shortenPathForStatus("/ﾃﾞｰﾀ/ｻﾝﾌﾟﾙ", 11), "/ﾃﾞｰﾀ/ｻﾝﾌﾟﾙ");

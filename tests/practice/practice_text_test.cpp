@@ -21,7 +21,8 @@ class PracticeTextTest : public testing::Test {
 protected:
     Lines lines() const {
         Lines all;
-        for (int i = 0; i < text.lineCount(); ++i) all.push_back(text.line(i));
+        for (int i = 0; i < text.lineCount(); ++i)
+            all.push_back(text.line(i));
         return all;
     }
     // Loads `bytes` as a data file for practice and returns the mode it names.
@@ -77,8 +78,10 @@ TEST_F(PracticeTextTest, ParseDirectives_removesCommentControlAndSlashLines_keep
                            ";COMMENT\n"
                            "//SLASHES\n"
                            "/ONE SLASH\n"
-                           "\x01" "CONTROL\n"
-                           "\x7F" "DELETE\n"
+                           "\x01"
+                           "CONTROL\n"
+                           "\x7F"
+                           "DELETE\n"
                            "\n"
                            "END ; NOT A COMMENT AT THE START\n"s +
                            "\0NUL LED\n"s),

@@ -31,10 +31,12 @@ TEST_F(RandPickTest, everyCycle_deliversEachIndexOnce) {
     for (int count : {2, 5, 7, 1024}) {
         for (int cycle = 0; cycle < 3; ++cycle) {
             std::vector<int> drawn;
-            for (int k = 0; k < count; ++k) drawn.push_back(pick.Draw(count));
+            for (int k = 0; k < count; ++k)
+                drawn.push_back(pick.Draw(count));
             std::sort(drawn.begin(), drawn.end());
             std::vector<int> all(static_cast<std::size_t>(count));
-            for (int k = 0; k < count; ++k) all[static_cast<std::size_t>(k)] = k;
+            for (int k = 0; k < count; ++k)
+                all[static_cast<std::size_t>(k)] = k;
             EXPECT_EQ(drawn, all) << "count " << count << " cycle " << cycle;
         }
     }
@@ -112,10 +114,12 @@ TEST_F(RandPickTest, Refill_aboveThePool_leavesItUnfilled) {
 TEST_F(RandPickTest, aFixedSeed_repeatsTheSequence) {
     RANDPICK first(random);
     std::vector<int> a;
-    for (int n = 0; n < 30; ++n) a.push_back(first.Draw(7));
+    for (int n = 0; n < 30; ++n)
+        a.push_back(first.Draw(7));
     RANDPICK second(random); // seeds again with the same fixed seed
     std::vector<int> b;
-    for (int n = 0; n < 30; ++n) b.push_back(second.Draw(7));
+    for (int n = 0; n < 30; ++n)
+        b.push_back(second.Draw(7));
     EXPECT_EQ(a, b);
 }
 
@@ -132,7 +136,8 @@ TEST(RandomBelow, staysInRange_andIsZeroForNoRange) {
         ASSERT_LT(r, 6);
         ++histogram[static_cast<std::size_t>(r)];
     }
-    for (int count : histogram) EXPECT_GT(count, 800); // every value comes up
+    for (int count : histogram)
+        EXPECT_GT(count, 800); // every value comes up
     EXPECT_GE(random.RandomBelow(2147483647), 0);
 }
 
@@ -143,7 +148,8 @@ TEST(RandomBelow, theSameSeed_givesTheSameSequence) {
     b.setFixedSeed(99);
     a.SeedFromClock();
     b.SeedFromClock();
-    for (int n = 0; n < 100; ++n) EXPECT_EQ(a.RandomBelow(1000), b.RandomBelow(1000));
+    for (int n = 0; n < 100; ++n)
+        EXPECT_EQ(a.RandomBelow(1000), b.RandomBelow(1000));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A recording host for the practice thread: settings from an array, no devices unless a test gives
 // one, and every post, tone, line, status and message recorded with its clock time in one list.
-// On VirtualClock the ticks run on the practice thread, so the list is in the order things happened.
+// On VirtualClock the ticks run on the practice thread, so the list is in the order things
+// happened.
 
 #include "engine/clock.h"
 #include "practice/practice_host.h"
@@ -24,9 +25,7 @@ struct HostRecord {
     std::string text;
 };
 
-class RecordingHost final : public PracticeHost,
-                            public ShowCharSink,
-                            public EngineTrace {
+class RecordingHost final : public PracticeHost, public ShowCharSink, public EngineTrace {
 public:
     explicit RecordingHost(const Clock& clock) : m_clock(clock) {
         m_values.fill(0);
@@ -60,7 +59,7 @@ public:
     ShowCharSink& showCharSink() override { return *this; }
     const PauseSource* pauseSource() override { return nullptr; }
     EngineTrace* engineTrace() override { return this; }
-    void streamBuilt(TimeNs t) override { record({"built", ms(t)}); }
+    void streamBuilt(TimeNs t) override { record({"built", ms(t), 0, {}}); }
     int GetRandom(int) override { return 0; }
     PracticeText& practiceText() override { return m_text; }
 
@@ -80,10 +79,10 @@ public:
     }
 
     void postShowChar(std::uint32_t w, TimeNs t) noexcept override {
-        record({"show", ms(t), static_cast<int>(w)});
+        record({"show", ms(t), static_cast<int>(w), {}});
     }
-    void tone(TimeNs t, bool on, int) noexcept override { record({"tone", ms(t), on ? 1 : 0}); }
-    void rts(TimeNs t, bool on) noexcept override { record({"rts", ms(t), on ? 1 : 0}); }
+    void tone(TimeNs t, bool on, int) noexcept override { record({"tone", ms(t), on ? 1 : 0, {}}); }
+    void rts(TimeNs t, bool on) noexcept override { record({"rts", ms(t), on ? 1 : 0, {}}); }
     void out(TimeNs, const char*, int, const int*) noexcept override {}
 
     // Blocks until the practice thread has called practiceDone.
@@ -110,12 +109,14 @@ public:
     // The posted values, in order.
     std::vector<int> shown() const {
         std::vector<int> values;
-        for (const HostRecord& r : records("show")) values.push_back(r.value);
+        for (const HostRecord& r : records("show"))
+            values.push_back(r.value);
         return values;
     }
     std::vector<std::string> lines() const {
         std::vector<std::string> texts;
-        for (const HostRecord& r : records("line")) texts.push_back(r.text);
+        for (const HostRecord& r : records("line"))
+            texts.push_back(r.text);
         return texts;
     }
 

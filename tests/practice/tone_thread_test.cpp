@@ -1,7 +1,7 @@
 // The practice thread's frame on the virtual clock: its send path, its waits, the send-practice
-// run and the order of its start and end. Expected times are worked out by hand: the stream is built
-// at 0 and ticks every unit (speed 50: 120 ms); each run begins after a 500 ms sleep; the drain wait
-// looks every 250 ms; Finish every 100 ms, then 100 ms more.
+// run and the order of its start and end. Expected times are worked out by hand: the stream is
+// built at 0 and ticks every unit (speed 50: 120 ms); each run begins after a 500 ms sleep; the
+// drain wait looks every 250 ms; Finish every 100 ms, then 100 ms more.
 
 #include "tone_thread_host_support.h"
 
@@ -80,7 +80,8 @@ TEST_P(AutomaticSwitch, switchesOnlyOnUnbrokenSequencesOrEscapes) {
     bool wabun_after = false;
     run(2, [&](PracticeContext& p) {
         p.clearLoop();
-        for (const std::string& text : c.texts) p.SendText(text);
+        for (const std::string& text : c.texts)
+            p.SendText(text);
         wabun_after = p.wabun();
     });
     EXPECT_EQ(wabun_after, c.wabun_after);
@@ -92,18 +93,17 @@ TEST_P(AutomaticSwitch, switchesOnlyOnUnbrokenSequencesOrEscapes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, AutomaticSwitch,
-    ::testing::Values(
-        SwitchCase{"HoReToWabun", {"HR HR [\xCE\xDA] "}, 1, 0, true, {92}},
-        SwitchCase{"BTToLatin", {"[BT]"}, 1, 1, false, {94}},
-        SwitchCase{"RaTaToLatin", {"[\xD7\xC0]"}, 1, 1, false, {94}},
-        SwitchCase{"AcrossTwoTexts", {"[\xCE", "\xDA]"}, 1, 0, true, {92}},
-        SwitchCase{"SpaceBetween", {"[\xCE \xDA]"}, 1, 0, false, {}},
-        SwitchCase{"NoOpeningBracket", {"\xCE\xDA]"}, 1, 0, false, {}},
-        SwitchCase{"LetterBetween", {"[B E T]"}, 1, 1, true, {}},
-        SwitchCase{"WithoutAMode", {"[\xCE\xDA]"}, 0, 0, false, {}},
-        SwitchCase{"EscapesWithoutAMode", {"\\E^E"}, 0, 0, false, {92, 94}},
-        SwitchCase{"EscapeStaysWabun", {"E\\E"}, 0, 0, true, {92}}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Values(SwitchCase{"HoReToWabun", {"HR HR [\xCE\xDA] "}, 1, 0, true, {92}},
+                      SwitchCase{"BTToLatin", {"[BT]"}, 1, 1, false, {94}},
+                      SwitchCase{"RaTaToLatin", {"[\xD7\xC0]"}, 1, 1, false, {94}},
+                      SwitchCase{"AcrossTwoTexts", {"[\xCE", "\xDA]"}, 1, 0, true, {92}},
+                      SwitchCase{"SpaceBetween", {"[\xCE \xDA]"}, 1, 0, false, {}},
+                      SwitchCase{"NoOpeningBracket", {"\xCE\xDA]"}, 1, 0, false, {}},
+                      SwitchCase{"LetterBetween", {"[B E T]"}, 1, 1, true, {}},
+                      SwitchCase{"WithoutAMode", {"[\xCE\xDA]"}, 0, 0, false, {}},
+                      SwitchCase{"EscapesWithoutAMode", {"\\E^E"}, 0, 0, false, {92, 94}},
+                      SwitchCase{"EscapeStaysWabun", {"E\\E"}, 0, 0, true, {92}}),
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST_F(ToneThreadTest, SendChar_newLineAndSpaceEscapes) {
     host.set(SettingId::ToneSpdExe, 500);
@@ -197,7 +197,8 @@ TEST_F(ToneThreadTest, serialPort_keysRtsAndIsClosedAfterTheStreamBeforeTheEndMa
         p.SendChar('E');
     });
     std::vector<std::pair<long, int>> rts;
-    for (const HostRecord& r : host.records("rts")) rts.emplace_back(r.t_ms, r.value);
+    for (const HostRecord& r : host.records("rts"))
+        rts.emplace_back(r.t_ms, r.value);
     EXPECT_THAT(rts, ElementsAre(std::pair{600L, 1}, std::pair{720L, 0}));
     // E is taken at 600 (the drain wait sees the queue empty at 750) and its letter gap ends at
     // 960; End is taken at 1080, seen by Finish at 1150, which returns at 1250. The port closes
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"NoJoystick", 2, 1,
                                   "エレキー送信練習 ([Shift]:短点キー, [Ctrl]:長点キー)",
                                   "ジョイスティックが未接続です！"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST_F(ToneThreadTest, sendPractice_loopingRefusalRepeatsTheMessageUntilStopped) {
     host.set(SettingId::KIMode, 1);
@@ -267,7 +268,8 @@ TEST_F(ToneThreadTest, sendPractice_loopingRefusalRepeatsTheMessageUntilStopped)
     stopAt(1600);
     run(kModeSendPractice);
     std::vector<long> shown_at;
-    for (const HostRecord& r : host.records("message")) shown_at.push_back(r.t_ms);
+    for (const HostRecord& r : host.records("message"))
+        shown_at.push_back(r.t_ms);
     // The stop falls in the pause before the run of 2000, which still begins and refuses again.
     EXPECT_THAT(shown_at, ElementsAre(500, 1000, 1500, 2000));
     EXPECT_EQ(host.lines().at(2), ";***Abort***");
@@ -289,7 +291,8 @@ TEST_F(ToneThreadTest, PutKey_queuesKeysForTheRunInOrder) {
     std::vector<int> keys;
     run(2, [&](PracticeContext& p) {
         p.clearLoop();
-        for (int i = 0; i < 3; ++i) keys.push_back(p.nextKey());
+        for (int i = 0; i < 3; ++i)
+            keys.push_back(p.nextKey());
     });
     EXPECT_THAT(keys, ElementsAre(0x41, 0x142, -1));
     EXPECT_EQ(key_after_end, 0); // discarded once the queue is gone

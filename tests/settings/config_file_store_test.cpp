@@ -44,9 +44,7 @@ void writeAll(const fs::path& file, const std::string& text) {
 class ConfigFileStoreTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) /
-              ("tavy_store_" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::path(testing::TempDir()) / ("tavy_store_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = ConfigFileStore::fileFor(dir);
@@ -135,6 +133,19 @@ TEST_F(ConfigFileStoreTest, savingTheEnvironment_keepsTheOtherSections) {
     EXPECT_EQ(store.ReadInteger("MODE", "RMode", 0), 4);
     EXPECT_EQ(store.ReadInteger("Window", "Left", 0), 120);
     EXPECT_EQ(store.ReadInteger("ENV", "ToneSpd", 0), 50);
+}
+
+TEST_F(ConfigFileStoreTest, linkedFile_isSavedWhereItLies_andStaysALink) {
+    const fs::path real = dir / "dotfiles" / "TAVY.conf";
+    writeAll(real, "[MODE]\nRMode=4\n");
+    fs::create_directories(file.parent_path());
+    fs::create_symlink(real, file);
+    auto model = load();
+    ASSERT_TRUE(SaveSettings(*model, *std::make_unique<ConfigFileStore>(file), sink));
+    EXPECT_TRUE(fs::is_symlink(file));
+    const ConfigFileStore store(real);
+    EXPECT_EQ(store.ReadInteger("ENV", "ToneSpd", 0), 50);
+    EXPECT_EQ(store.ReadInteger("MODE", "RMode", 0), 4);
 }
 
 TEST_F(ConfigFileStoreTest, garbageFile_readsDefaultsForBadValues_keepsGoodOnes_andCanBeSaved) {
@@ -226,6 +237,21 @@ TEST_F(ConfigFileStoreTest, saveTheDiskRefuses_reportsIt_andKeepsTheOldFile) {
         << sink.messages[0];
     EXPECT_EQ(readAll(file), before);
     EXPECT_EQ(namesIn(file.parent_path()), Strings{"TAVY.conf"});
+}
+
+TEST_F(ConfigFileStoreTest, eraseSettings_unticksKeepMod_andDeletesEverySection) {
+    writeAll(file, "[ENV]\nKeepMod=1\nToneVol=30\n[MODE]\nRMode=4\n");
+    auto model = load();
+    ASSERT_EQ(model->value(S::KeepMod), 1);
+    ConfigFileStore store(file);
+    ASSERT_TRUE(SaveSettings(*model, store, sink)); // what this store itself wrote goes too
+    EXPECT_TRUE(eraseSettings(*model, store, sink));
+    EXPECT_EQ(model->value(S::KeepMod), 0);
+    EXPECT_EQ(model->value(S::ToneVol), 30); // the values in force stay
+    const ConfigFileStore after(file);
+    EXPECT_FALSE(after.readText("ENV", "ToneVol"));
+    EXPECT_FALSE(after.readText("MODE", "RMode"));
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST_F(ConfigFileStoreTest, eraseAll_removesEverySection) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 namespace tavy {
 namespace {
 
@@ -204,7 +206,9 @@ class DataDirTest : public SettingsModelTest {
 protected:
     void SetUp() override {
         SettingsModelTest::SetUp();
-        folder = std::filesystem::path(testing::TempDir()) / "tavy_datadir_test";
+        // ctest runs each test in a process of its own, at the same time as others.
+        folder = std::filesystem::path(testing::TempDir()) /
+                 ("tavy_datadir_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }

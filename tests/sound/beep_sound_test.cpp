@@ -37,9 +37,9 @@ TEST(BeepSoundDivisor, isTheTruncatedQuotientOfTheTimerClock) {
         std::uint16_t divisor;
     };
     const Case cases[] = {
-        {kBeepDosV, 64, 3615},  {kBeepPc98, 64, 7447},  {kBeepDosV, 69, 2711},
-        {kBeepDosV, 15, 62798}, {kBeepDosV, 127, 95},   {kBeepPc98, 27, 63015},
-        {kBeepPc98, 127, 195},  // 2457600 / 12544 = 195.9
+        {kBeepDosV, 64, 3615},  {kBeepPc98, 64, 7447}, {kBeepDosV, 69, 2711},
+        {kBeepDosV, 15, 62798}, {kBeepDosV, 127, 95},  {kBeepPc98, 27, 63015},
+        {kBeepPc98, 127, 195}, // 2457600 / 12544 = 195.9
     };
     for (const Case& c : cases)
         EXPECT_EQ(BEEPSOUND::divisor(c.variant, NoteHz[c.tone_key]), c.divisor)

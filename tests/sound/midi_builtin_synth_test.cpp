@@ -14,8 +14,8 @@ namespace tavy {
 namespace {
 
 // The period of the left channel's tone over `frames` frames from `first`, by autocorrelation: the
-// first lag whose correlation comes within 10% of the best one (so an octave below never wins), refined
-// by a parabola through its neighbours. Returns the frequency in Hz.
+// first lag whose correlation comes within 10% of the best one (so an octave below never wins),
+// refined by a parabola through its neighbours. Returns the frequency in Hz.
 double estimateHz(const std::vector<float>& stereo, int first, int frames) {
     auto at = [&](int i) { return static_cast<double>(stereo[2 * (first + i)]); };
     const int min_lag = kMixerRateHz / 4000;
@@ -24,7 +24,8 @@ double estimateHz(const std::vector<float>& stereo, int first, int frames) {
     double best = 0.0;
     for (int lag = min_lag - 1; lag <= max_lag + 1; ++lag) {
         double sum = 0.0;
-        for (int i = 0; i + lag < frames; ++i) sum += at(i) * at(i + lag);
+        for (int i = 0; i + lag < frames; ++i)
+            sum += at(i) * at(i + lag);
         corr[lag] = sum / (frames - lag);
         if (lag >= min_lag && lag <= max_lag) best = std::max(best, corr[lag]);
     }

@@ -36,7 +36,8 @@ TEST(AlsaPortKind, isASynthOnlyWhenThePortTypeSaysSo) {
         {SND_SEQ_PORT_TYPE_MIDI_GM | SND_SEQ_PORT_TYPE_SYNTH | SND_SEQ_PORT_TYPE_HARDWARE,
          "Emu8000 Port 0", Kind::OtherSynth},
     };
-    for (const Case& c : cases) EXPECT_EQ(AlsaMidiPort::kindOf(c.type, c.name), c.kind) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(AlsaMidiPort::kindOf(c.type, c.name), c.kind) << c.name;
 }
 
 TEST(MidiDeviceList, startsWithTheBuiltinSoftwareSynth_thenTheAlsaPorts) {

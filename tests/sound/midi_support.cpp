@@ -4,7 +4,8 @@ namespace tavy {
 
 std::vector<std::uint32_t> MidiLog::messages() const {
     std::vector<std::uint32_t> out;
-    for (const Sent& s : sent) out.push_back(s.msg);
+    for (const Sent& s : sent)
+        out.push_back(s.msg);
     return out;
 }
 
@@ -19,13 +20,17 @@ bool FakeMidiOut::open(int device_id) {
     return opens;
 }
 
-void FakeMidiOut::shortMsg(std::uint32_t msg, TimeNs t) noexcept { m_log.sent.push_back({msg, t}); }
+void FakeMidiOut::shortMsg(std::uint32_t msg, TimeNs t) noexcept {
+    m_log.sent.push_back({msg, t});
+}
 
 void FakeMidiOut::reset(TimeNs t) noexcept {
     m_log.calls.push_back("reset");
     MidiOut::reset(t);
 }
 
-void FakeMidiOut::close() noexcept { m_log.calls.push_back("close"); }
+void FakeMidiOut::close() noexcept {
+    m_log.calls.push_back("close");
+}
 
 } // namespace tavy

@@ -1,6 +1,7 @@
 #pragma once
-// Fakes for the MIDI and BEEP output tests: a recording MIDI device, a clock that stands still unless
-// moved, a message sink that keeps what it was shown, and a trace that keeps the output events.
+// Fakes for the MIDI and BEEP output tests: a recording MIDI device, a clock that stands still
+// unless moved, a message sink that keeps what it was shown, and a trace that keeps the output
+// events.
 
 #include "engine/clock.h"
 #include "engine/engine_trace.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavy {

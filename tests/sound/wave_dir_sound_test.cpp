@@ -29,16 +29,17 @@ struct KeptTone {
 // n = ms * 22050 / 1000 frames are computed; the buffer ends on the last upward crossing.
 TEST_F(DirSoundTest, MakeTone_cutsTheBufferAtTheLastUpwardCrossing) {
     const KeptTone cases[] = {
-        {120, 330, 2646, 2607},       // a dot at 50 cpm, pitch 64
-        {5000, 330, 110250, 110185},  // the long tone
-        {360, 330, 7938, 7886},       // a dash at 50 cpm
-        {60, 440, 1323, 1304},        // a dot at 100 cpm, pitch 69
+        {120, 330, 2646, 2607},      // a dot at 50 cpm, pitch 64
+        {5000, 330, 110250, 110185}, // the long tone
+        {360, 330, 7938, 7886},      // a dash at 50 cpm
+        {60, 440, 1323, 1304},       // a dot at 100 cpm, pitch 69
     };
     for (const KeptTone& c : cases) {
         for (const bool square : {false, true}) {
             DIRSOUND dsound(m_audio, 0, m_messages);
             const std::uint16_t slot = dsound.MakeTone(c.ms, c.hz, square);
-            SCOPED_TRACE(testing::Message() << c.ms << " ms at " << c.hz << " Hz, square " << square);
+            SCOPED_TRACE(testing::Message()
+                         << c.ms << " ms at " << c.hz << " Hz, square " << square);
             EXPECT_EQ(dsound.Samples(slot).size(), 2 * c.computed_frames);
             EXPECT_EQ(dsound.Size(slot), 2 * c.kept_frames);
         }
@@ -73,8 +74,8 @@ TEST_F(DirSoundTest, MakeTone_givesABufferThatLoopsWithoutAStep) {
         ASSERT_GT(frames, 1u);
         int largest_inner_step = 0;
         for (std::size_t i = 1; i < frames; ++i)
-            largest_inner_step = std::max(largest_inner_step,
-                                          std::abs(bytes[2 * i] - bytes[2 * (i - 1)]));
+            largest_inner_step =
+                std::max(largest_inner_step, std::abs(bytes[2 * i] - bytes[2 * (i - 1)]));
         const int seam_step = std::abs(bytes[0] - bytes[2 * (frames - 1)]);
         EXPECT_LE(seam_step, largest_inner_step) << hz << " Hz";
         EXPECT_GE(bytes[2 * (frames - 1)], 128) << hz << " Hz ends above the centre line";
@@ -82,8 +83,8 @@ TEST_F(DirSoundTest, MakeTone_givesABufferThatLoopsWithoutAStep) {
 }
 
 TEST(DirSoundVolume, volumeCentibels_followsTheDecibelCurve) {
-    const std::pair<int, int> cases[] = {{0, -10000}, {1, -4208}, {50, -810}, {100, -208},
-                                         {127, -1}};
+    const std::pair<int, int> cases[] = {
+        {0, -10000}, {1, -4208}, {50, -810}, {100, -208}, {127, -1}};
     for (const auto& [volume, centibels] : cases)
         EXPECT_EQ(DIRSOUND::volumeCentibels(volume), centibels) << "volume " << volume;
 }
@@ -91,7 +92,8 @@ TEST(DirSoundVolume, volumeCentibels_followsTheDecibelCurve) {
 TEST_F(DirSoundTest, FreeTone_makesTheSlotTheNextOneFound) {
     DIRSOUND dsound(m_audio, 0, m_messages);
     std::vector<std::uint16_t> slots;
-    for (int i = 0; i < DIRSOUND::kSlotCount; ++i) slots.push_back(dsound.MakeTone(10, 440, false));
+    for (int i = 0; i < DIRSOUND::kSlotCount; ++i)
+        slots.push_back(dsound.MakeTone(10, 440, false));
     EXPECT_EQ(slots, (std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5, 6, 7}));
     dsound.FreeTone(5);
     EXPECT_EQ(dsound.Size(5), 0u);
@@ -109,7 +111,8 @@ TEST_F(DirSoundTest, MakeTone_endsTheProgram_whenAllSlotsHoldBuffers) {
         {
             PrintedMessages printed;
             DIRSOUND dsound(m_audio, 0, printed);
-            for (int i = 0; i < DIRSOUND::kSlotCount; ++i) dsound.MakeTone(10, 440, false);
+            for (int i = 0; i < DIRSOUND::kSlotCount; ++i)
+                dsound.MakeTone(10, 440, false);
             dsound.MakeTone(10, 440, false);
         },
         testing::ExitedWithCode(255), "Error: 使用できるチャンネルがありません");

@@ -14,13 +14,14 @@ namespace {
 TEST(FrameMapTest, frameAt_isTheFloorOfTimeTimesRate) {
     const std::pair<TimeNs, std::int64_t> cases[] = {
         {0, 0},
-        {1 * kNsPerMs, 22},                    // 22.05
-        {1'000 * kNsPerMs - 1, 22'049},        // just before a whole second
-        {1'234 * kNsPerMs, 27'209},            // 27209.7
-        {-1, -1},                              // floor, not truncation toward zero
-        {36'000'000 * kNsPerMs, 793'800'000},  // ten hours: no overflow
+        {1 * kNsPerMs, 22},                   // 22.05
+        {1'000 * kNsPerMs - 1, 22'049},       // just before a whole second
+        {1'234 * kNsPerMs, 27'209},           // 27209.7
+        {-1, -1},                             // floor, not truncation toward zero
+        {36'000'000 * kNsPerMs, 793'800'000}, // ten hours: no overflow
     };
-    for (const auto& [t, frame] : cases) EXPECT_EQ(FrameMap{}.frameAt(t), frame) << t << " ns";
+    for (const auto& [t, frame] : cases)
+        EXPECT_EQ(FrameMap{}.frameAt(t), frame) << t << " ns";
 
     const FrameMap shifted{5 * kNsPerMs, 1000, 22'050'000};
     EXPECT_EQ(shifted.frameAt(5 * kNsPerMs), 1000);
@@ -127,7 +128,8 @@ TEST_F(MixerTest, midiMessagesReachTheSourceAtTheirFrames) {
 }
 
 TEST_F(MixerTest, aFullRingDropsAndCounts_insteadOfBlocking) {
-    for (int i = 0; i < 1100; ++i) m_mixer.postMidi(ms(i), 0x90);
+    for (int i = 0; i < 1100; ++i)
+        m_mixer.postMidi(ms(i), 0x90);
     EXPECT_EQ(m_mixer.droppedCommands(), 1100u - 1024u);
 }
 

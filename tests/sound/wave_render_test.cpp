@@ -104,12 +104,12 @@ TEST_F(WaveRenderTest, everyToneStartsAtTheFrameOfItsTime_andLastsItsBuffer) {
         ASSERT_TRUE(output);
         output->setTone(1, 64, 127, 0);
         ToneOutput* o = output.get();
-        const std::pair<int, int> ons[] = {{600, 1}, {1234, 2}, {2000, 1}, {2050, 1},
-                                           {3000, 0}, {9700, 2}};
+        const std::pair<int, int> ons[] = {{600, 1},  {1234, 2}, {2000, 1},
+                                           {2050, 1}, {3000, 0}, {9700, 2}};
         for (const auto& [t, kind] : ons)
             m_clock.at(ms(t), [o, t, kind] { o->toneOn(kind, ms(t)); });
-        m_clock.at(ms(3500), [o] { o->toneOff(1, ms(3500)); });  // a dot's off cuts nothing
-        m_clock.at(ms(9500), [o] { o->toneOff(0, ms(9500)); });  // the held key is released
+        m_clock.at(ms(3500), [o] { o->toneOff(1, ms(3500)); }); // a dot's off cuts nothing
+        m_clock.at(ms(9500), [o] { o->toneOff(0, ms(9500)); }); // the held key is released
         m_clock.advanceTo(ms(11'000));
     }
     ASSERT_TRUE(sink.finish(error)) << error;

@@ -61,7 +61,8 @@ TEST_F(SdlDiskTest, tonesPlayedOnTheDefaultDevice_reachItsOutputWhole) {
         dsound.StartPrimary();
         dsound.SetVolume(127);
         const TimeNs first = m_clock.now() + 100 * kNsPerMs;
-        for (int k = 0; k < kTones; ++k) dsound.PlayBuffer(dot, false, first + k * 300 * kNsPerMs);
+        for (int k = 0; k < kTones; ++k)
+            dsound.PlayBuffer(dot, false, first + k * 300 * kNsPerMs);
 
         // Waits for the driver to write them (not a timing check: the deadline only ends a hang).
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -77,14 +78,17 @@ TEST_F(SdlDiskTest, tonesPlayedOnTheDefaultDevice_reachItsOutputWhole) {
     const auto levels = readDiskLevels(m_file);
     const auto runs = findTones(levels);
     ASSERT_EQ(runs.size(), static_cast<std::size_t>(kTones));
-    for (const ToneRun& run : runs) EXPECT_EQ(run.end - run.begin, 2607);
+    for (const ToneRun& run : runs)
+        EXPECT_EQ(run.end - run.begin, 2607);
     for (std::size_t i = 0; i < levels.size(); ++i)
         ASSERT_TRUE(levels[i] == 128 || levels[i] == 56 || levels[i] == 200) << "frame " << i;
     EXPECT_TRUE(m_messages.texts.empty());
 }
 
 TEST_F(SdlDiskTest, aDevicePastTheList_cannotOpen_andTheOutputStaysSilent) {
-    const std::size_t listed = listOutputDevices().size();
+    const auto devices = listOutputDevices();
+    ASSERT_TRUE(devices);
+    const std::size_t listed = devices->size();
     ASSERT_GE(listed, 1u);
     DeviceAudioSystem audio(m_clock, m_messages);
     {

@@ -29,7 +29,8 @@ std::vector<ToneRun> findTones(const std::vector<std::uint8_t>& levels) {
             continue;
         }
         const std::int64_t begin = i;
-        while (i < n && levels[static_cast<std::size_t>(i)] != 128) ++i;
+        while (i < n && levels[static_cast<std::size_t>(i)] != 128)
+            ++i;
         runs.push_back({begin, i});
     }
     return runs;

@@ -56,6 +56,8 @@ struct ToneRun {
 std::vector<ToneRun> findTones(const std::vector<std::uint8_t>& levels);
 
 // The frame of a time in ms on the exact map: floor(ms * 22050 / 1000), written out for the tests.
-constexpr std::int64_t frameOfMs(std::int64_t ms) { return ms * 22050 / 1000; }
+constexpr std::int64_t frameOfMs(std::int64_t ms) {
+    return ms * 22050 / 1000;
+}
 
 } // namespace tavy
