@@ -35,6 +35,49 @@ int unitsOf(int result) {
     return result > 0 ? result : 0;
 }
 
+struct Group {
+    int size;
+    std::uint8_t separator;
+};
+
+// The size and separator of the next group, from the settings as they stand now.
+Group nextGroup(PracticeContext& practice) {
+    Group group{practice.setting(SettingId::RndCount), ' '};
+    const int min_size = practice.setting(SettingId::RndCntMin);
+    if (practice.setting(SettingId::RndRandom) != 0 && group.size > min_size) {
+        group.size = min_size + practice.RandomBelow(group.size - min_size + 1);
+    }
+    if (practice.wabunAtStart()) {
+        const int choice = practice.setting(SettingId::RndSeparator);
+        if (choice == kSeparatorNone) {
+            group.size = 0;
+        } else if (choice == kSeparatorQuestionLines) {
+            group = {kQuestionLineLength, '?'};
+        }
+    }
+    return group;
+}
+
+std::size_t pickIndex(PracticeContext& practice, std::string_view from) {
+    return static_cast<std::size_t>(practice.RandomBelow(static_cast<int>(from.size())));
+}
+
+// Sends a drawn character: a voicing mark goes after a random kana that takes it. Returns the units
+// used, or -1 when the practice was stopped.
+int sendRandomCharacter(PracticeContext& practice, std::uint8_t c) {
+    int units = 0;
+    if (c == kDakuten || c == kHandakuten) {
+        const std::string_view bases = c == kDakuten ? DakutenBases : HandakutenBases;
+        const int base =
+            practice.SendChar(static_cast<std::uint8_t>(bases[pickIndex(practice, bases)]));
+        if (base < 0) return -1;
+        units += unitsOf(base);
+    }
+    const int result = practice.SendChar(c);
+    if (result < 0) return -1;
+    return units + unitsOf(result);
+}
+
 } // namespace
 
 int timeBudgetUnits(const PracticeContext& practice) {
@@ -60,75 +103,43 @@ void runEarTraining(PracticeContext& practice) {
 
 void runRandomGroups(PracticeContext& practice) {
     practice.setStatusText(kStatusTitle, kRandomTitle);
-    const std::string set = practice.charSet(); // a copy: mode 6 may have replaced it
+    const std::string set = practice.charSet();
     int budget = timeBudgetUnits(practice);
     sendPreamble(practice, budget);
 
     // Each distinct byte of the set is one piece for the silence watch.
     std::array<int, 256> piece_of{};
-    int pieces = 0;
     piece_of.fill(-1);
+    int pieces = 0;
     for (char c : set) {
-        auto& piece = piece_of[static_cast<std::uint8_t>(c)];
+        int& piece = piece_of[static_cast<std::uint8_t>(c)];
         if (piece < 0) piece = pieces++;
     }
     SilenceWatch silence(pieces);
 
+    // The budget is looked at between groups only: the last group is always completed.
     while (budget > 0 && !practice.stopRequested()) {
         if (silence.endless(practice.wabun())) {
             practice.showMessage(kNothingToSend);
             practice.clearLoop();
             return;
         }
-        int size = practice.setting(SettingId::RndCount);
-        const int min_size = practice.setting(SettingId::RndCntMin);
-        if (practice.setting(SettingId::RndRandom) != 0 && size > min_size) {
-            size = min_size + practice.RandomBelow(size - min_size + 1);
-        }
-        std::uint8_t separator = ' ';
-        if (practice.wabunAtStart()) {
-            const int choice = practice.setting(SettingId::RndSeparator);
-            if (choice == kSeparatorNone) {
-                size = 0;
-            } else if (choice == kSeparatorQuestionLines) {
-                size = kQuestionLineLength;
-                separator = '?';
-            }
-        }
-
+        const Group group = nextGroup(practice);
         int picked = 0;
-        bool stopped = false;
-        do {
+        do { // a size of 0 or less still picks one character
             const bool wabun_before = practice.wabun();
-            const auto c = static_cast<std::uint8_t>(
-                set[static_cast<std::size_t>(practice.RandomBelow(static_cast<int>(set.size())))]);
-            int units = 0;
-            int result = 0;
-            if (c == kDakuten) {
-                result = practice.SendChar(static_cast<std::uint8_t>(
-                    DakutenBases[static_cast<std::size_t>(practice.RandomBelow(20))]));
-            } else if (c == kHandakuten) {
-                result = practice.SendChar(static_cast<std::uint8_t>(
-                    HandakutenBases[static_cast<std::size_t>(practice.RandomBelow(5))]));
-            }
-            if (result >= 0) {
-                units += unitsOf(result);
-                result = practice.SendChar(c);
-                units += unitsOf(result);
-            }
-            if (result < 0) {
-                stopped = true;
-                break;
-            }
+            const auto c = static_cast<std::uint8_t>(set[pickIndex(practice, set)]);
+            const int units = sendRandomCharacter(practice, c);
+            if (units < 0) break; // stopped
             budget -= units;
             silence.sent(piece_of[c], units, wabun_before, practice.wabun());
-        } while (++picked < size);
-        if (stopped) break;
+        } while (++picked < group.size);
+        if (practice.stopRequested()) break;
 
-        if (size >= 1) {
-            const int units = unitsOf(practice.SendChar(separator));
+        if (group.size >= 1) {
+            const int units = unitsOf(practice.SendChar(group.separator));
             budget -= units;
-            if (separator == '?') budget -= unitsOf(practice.SendChar(kLineFeed));
+            if (group.separator == '?') budget -= unitsOf(practice.SendChar(kLineFeed));
             silence.sent(-1, units, practice.wabun(), practice.wabun());
         }
     }

@@ -59,7 +59,18 @@ public:
     ShowCharSink& showCharSink() override { return *this; }
     const PauseSource* pauseSource() override { return nullptr; }
     EngineTrace* engineTrace() override { return this; }
-    void streamBuilt(TimeNs t) override { record({"built", ms(t), 0, {}}); }
+    // The practice waits here until the test lets it start, so the test holds the thread's
+    // address before any clock action (a key, a stop) can use it.
+    void streamBuilt(TimeNs t) override {
+        record({"built", ms(t), 0, {}});
+        std::unique_lock lock(m_mutex);
+        m_done_cv.wait(lock, [this] { return m_may_start; });
+    }
+    void letStart() {
+        std::lock_guard lock(m_mutex);
+        m_may_start = true;
+        m_done_cv.notify_all();
+    }
     int GetRandom(int) override { return 0; }
     PracticeText& practiceText() override { return m_text; }
 
@@ -136,6 +147,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_done_cv;
     bool m_done = false;
+    bool m_may_start = false;
     std::vector<HostRecord> m_records;
 };
 

@@ -23,6 +23,7 @@ protected:
     void run(int mode, ToneThread::Run text_run = {}) {
         ToneThread thread(mode, host, clock, std::move(text_run));
         m_thread = &thread;
+        host.letStart();
         host.waitDone();
         measured_ms = thread.MeasuredMs();
         key_after_end = thread.PutKey(0x41);

@@ -27,9 +27,11 @@ TEST(ToneThreadThreaded, PutKey_isSafeFromStartToEndAndDiscardedAfterwards) {
                 p.sleepMs(50);
             }
         });
+        // The first pushes race with the queue's creation; the practice is let go after them.
         int accepted = 0;
-        while (!host.done()) {
+        for (int i = 0; !host.done(); ++i) {
             if (thread.PutKey(0x41) > 0) ++accepted;
+            if (i == 100) host.letStart();
         }
         host.waitDone();
         EXPECT_EQ(thread.PutKey(0x41), 0);
@@ -45,6 +47,7 @@ TEST(ToneThreadThreaded, Terminate_fromTheMainThreadEndsALoopingPractice) {
     host.set(SettingId::LMode, 1);
     host.set(SettingId::ToneSpdExe, 500);
     ToneThread thread(2, host, clock, [](PracticeContext& p) { p.SendText("PARIS "); });
+    host.letStart();
     // Let it loop for a while of its own, then stop it.
     while (host.records("show").size() < 30)
         std::this_thread::yield();
