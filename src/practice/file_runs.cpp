@@ -24,7 +24,6 @@ bool haveDataLines(PracticeContext& practice) {
     return false;
 }
 
-
 } // namespace
 
 void runTextFile(PracticeContext& practice) {

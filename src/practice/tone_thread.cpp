@@ -2,6 +2,7 @@
 
 #include "engine/tone_params.h"
 #include "platform/cp932_codec.h"
+#include "platform/cp932_single_byte.h"
 #include "practice/char_sets.h"
 #include "practice/key_map.h"
 #include "practice/practice_runs.h"
@@ -291,8 +292,10 @@ int ToneThread::RandomBelow(int n) {
     return sharedRandom().RandomBelow(n);
 }
 
+// Keyboard memories are typed as UTF-8 and sent as a typed text is: every character with a single
+// byte (ASCII, half-width kana, ヰ, ヱ) as that byte, others in their code-page-932 form.
 std::string ToneThread::settingBytes(SettingId id) const {
-    return encodeCp932(m_host.settingText(id)).value_or(std::string());
+    return practiceBytesFromDisplay(m_host.settingText(id));
 }
 
 void ToneThread::ShowComment(std::string_view cp932_line) {

@@ -74,6 +74,7 @@ public:
     void setCharSet(std::string cp932) override { m_char_set = std::move(cp932); }
     int setting(SettingId id) const override { return m_host.setting(id); }
     std::string settingBytes(SettingId id) const override;
+    std::string settingText(SettingId id) const override { return m_host.settingText(id); }
     int nextKey() override;
     PracticeText& practiceText() override { return m_host.practiceText(); }
     int GetRandom(int n) override { return m_host.GetRandom(n); }

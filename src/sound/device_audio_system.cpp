@@ -49,8 +49,7 @@ void DeviceAudioSystem::close() {
 void DeviceAudioSystem::reportFailure() {
     if (m_failure_reported || !m_device || !m_device->failed()) return;
     m_failure_reported = true;
-    m_messages.showMessage("オーディオデバイスが停止したため、音が出ていません。",
-                           "Error");
+    m_messages.showMessage("オーディオデバイスが停止したため、音が出ていません。", "Error");
 }
 
 void DeviceAudioSystem::renderAudio(float* stereo, int frames) noexcept {

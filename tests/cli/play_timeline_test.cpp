@@ -247,3 +247,28 @@ TEST(PlayMode, dataFileThatCannotBeOpened_exitsOneWithItsMessage) {
 
 } // namespace
 } // namespace tavy::test
+
+namespace tavy::test {
+namespace {
+
+TEST(PlayText, traceOutput_addsTheOutputOperationsOnlyWhenAsked) {
+    const std::vector<std::string> args{"play", "--text", "E", "--set", "SndSel=3"};
+    auto traced_args = args;
+    traced_args.push_back("--trace-output");
+    const CliRun plain = runTavyCli(args);
+    const CliRun traced = runTavyCli(traced_args);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    EXPECT_THAT(eventsOf(plain, "out"), ::testing::IsEmpty());
+    const auto outs = eventsOf(traced, "out");
+    ASSERT_FALSE(outs.empty());
+    // The dot's buffer is played on the tick that switches the tone on.
+    bool at_tone_on = false;
+    for (const auto& event : outs)
+        at_tone_on |= event["t"] == 600;
+    EXPECT_TRUE(at_tone_on);
+    EXPECT_EQ(toneTimeline(plain), toneTimeline(traced));
+}
+
+} // namespace
+} // namespace tavy::test

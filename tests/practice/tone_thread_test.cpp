@@ -216,14 +216,18 @@ TEST_F(ToneThreadTest, ShowComment_addsTheLineDecoded) {
     EXPECT_EQ(host.lines().at(2), ";ｱｲ CQ");
 }
 
-TEST_F(ToneThreadTest, settingBytes_areCodePage932) {
-    host.setText(SettingId::KbdMem1, "CQ ｱｲ");
+TEST_F(ToneThreadTest, settings_memoriesAsTheBytesSentAndPathsAsTyped) {
+    host.setText(SettingId::KbdMem1, "CQ ｱｲヰ");
+    host.setText(SettingId::DataDir, "/home/ア/é/");
     std::string bytes;
+    std::string path;
     run(2, [&](PracticeContext& p) {
         p.clearLoop();
         bytes = p.settingBytes(SettingId::KbdMem1);
+        path = p.settingText(SettingId::DataDir);
     });
-    EXPECT_EQ(bytes, "CQ \xB1\xB2");
+    EXPECT_EQ(bytes, "CQ \xB1\xB2\x60"); // ヰ travels as 0x60
+    EXPECT_EQ(path, "/home/ア/é/");      // é has no code-page-932 form, yet the path keeps it
 }
 
 // --- Send practice -------------------------------------------------------------------------

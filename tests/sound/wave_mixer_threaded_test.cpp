@@ -35,7 +35,8 @@ TEST(MixerThreadedTest, commandsKeepTheirOrder_andReleasedBuffersAreNeverRead) {
     std::atomic<bool> stop{false};
     std::thread audio([&] {
         std::vector<float> out(2 * 256);
-        while (!stop.load()) mixer.render(out.data(), 256, FrameMap{});
+        while (!stop.load())
+            mixer.render(out.data(), 256, FrameMap{});
     });
     std::thread timer([&] {
         for (std::uint32_t seq = 1; seq <= kMessages; ++seq) {
@@ -60,7 +61,8 @@ TEST(MixerThreadedTest, commandsKeepTheirOrder_andReleasedBuffersAreNeverRead) {
         if (mixer.droppedCommands() == before) break;
         std::this_thread::yield();
     }
-    while (source.last.load() != last) std::this_thread::yield();
+    while (source.last.load() != last)
+        std::this_thread::yield();
     mixer.detachSource(); // waits for the render in progress: the source is ours again
     stop = true;
     audio.join();
