@@ -54,7 +54,7 @@ double renderPractice(int cpm, int practice_s, const std::filesystem::path& wav)
     params.ToneVol = 100;
     {
         tavy::TONESTM stream(0, params, -1, nullptr, 0,
-                             tavy::makeToneOutput(params, sink, messages, nullptr),
+                             tavy::makeToneOutput(params, {sink, clock, {}, messages, nullptr}),
                              tavy::StreamLinks{clock, show});
         stream.SetTone(params.ToneNo, params.ToneKey, params.ToneVol, params.ToneEco);
         const std::string_view text = "CQ CQ DE JA1ZLO JA1ZLO PSE K PARIS 73 ";

@@ -7,9 +7,10 @@
 namespace tavy {
 
 CliPracticeHost::CliPracticeHost(const SettingsModel& settings, CliTimeline& timeline,
-                                 AudioSystem& audio, PracticeText& text, KeySource* keyboard)
-    : m_settings(settings), m_timeline(timeline), m_audio(audio), m_text(text),
-      m_keyboard(keyboard) {}
+                                 AudioSystem& audio, const Clock& clock, SpeakerDevice speaker,
+                                 PracticeText& text, KeySource* keyboard)
+    : m_settings(settings), m_timeline(timeline), m_audio(audio), m_clock(clock),
+      m_speaker(std::move(speaker)), m_text(text), m_keyboard(keyboard) {}
 
 int CliPracticeHost::setting(SettingId id) const {
     return m_settings.value(id);
@@ -24,7 +25,7 @@ int CliPracticeHost::JoyCount() const {
 }
 
 std::unique_ptr<ToneOutput> CliPracticeHost::makeToneOutput(const ToneParams& params) {
-    return tavy::makeToneOutput(params, m_audio, m_timeline, &m_timeline);
+    return tavy::makeToneOutput(params, {m_audio, m_clock, m_speaker, m_timeline, &m_timeline});
 }
 
 int CliPracticeHost::GetRandom(int n) {

@@ -7,6 +7,7 @@
 // practice thread (see practice_host.h).
 
 #include "cli/cli_timeline.h"
+#include "platform/kernel_speaker.h"
 #include "practice/practice_host.h"
 
 namespace tavy {
@@ -16,9 +17,11 @@ class SettingsModel;
 
 class CliPracticeHost final : public PracticeHost {
 public:
-    // `keyboard` may be null: no key contacts.
+    // `keyboard` may be null: no key contacts. `speaker` is the PC speaker a BEEP practice drives
+    // (Kind::None: the ports are emulated silently, as a render on the virtual clock wants).
     CliPracticeHost(const SettingsModel& settings, CliTimeline& timeline, AudioSystem& audio,
-                    PracticeText& text, KeySource* keyboard);
+                    const Clock& clock, SpeakerDevice speaker, PracticeText& text,
+                    KeySource* keyboard);
 
     int setting(SettingId id) const override;
     std::string settingText(SettingId id) const override;
@@ -50,6 +53,8 @@ private:
     const SettingsModel& m_settings;
     CliTimeline& m_timeline;
     AudioSystem& m_audio;
+    const Clock& m_clock;
+    SpeakerDevice m_speaker;
     PracticeText& m_text;
     KeySource* m_keyboard;
 };

@@ -8,8 +8,10 @@
 #include "cli/settings_command.h"
 #include "cli/silent_audio.h"
 #include "platform/real_clock.h"
+#include "platform/speaker_survey.h"
 #include "platform/virtual_clock.h"
 #include "practice/practice_text.h"
+#include "practice/rand_pick.h"
 #include "practice/random_source.h"
 #include "settings/settings_model.h"
 #include "sound/audio_file_writer.h"
@@ -119,6 +121,7 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     const std::unique_ptr<SettingsModel> settings = openEnvironment(options.configDir, timeline);
     if (auto error = applySettings(options, *settings)) return badArgument(err, *error);
     sharedRandom().setFixedSeed(options.seed);
+    programRandPick(); // built (and seeded) now, as at program start, not in the middle of a run
 
     PracticeText text;
     SessionPrepare context{*settings, text, timeline, err};
@@ -139,7 +142,10 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     }
 
     ScriptedKey key;
-    CliPracticeHost host(*settings, timeline, *audio, text, plan.keys.empty() ? nullptr : &key);
+    // Only a live run drives the PC speaker; anything else emulates its ports silently.
+    const SpeakerDevice speaker = options.audio ? findSpeaker() : SpeakerDevice{};
+    CliPracticeHost host(*settings, timeline, *audio, *clock, speaker, text,
+                         plan.keys.empty() ? nullptr : &key);
 
     // The timed actions: the script's key changes, then Stop (at one instant, key changes and Stop
     // come before the tick). A virtual run schedules them on the clock; the tone stream is built

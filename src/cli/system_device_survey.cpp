@@ -14,8 +14,7 @@ DeviceFindings SystemDeviceSurvey::survey() {
     DeviceFindings findings;
     findings.speaker = surveySpeaker();
     utsname system{};
-    findings.os_name =
-        osName(::uname(&system) == 0 ? system.release : "", findings.speaker.usable);
+    findings.os_name = osName(::uname(&system) == 0 ? system.release : "", findings.speaker.usable);
     if (auto names = listOutputDevices()) {
         findings.wave_devices = std::move(*names);
     } else {

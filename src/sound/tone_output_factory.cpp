@@ -1,19 +1,23 @@
 #include "sound/tone_output_factory.h"
 
 #include "engine/note_hz.h"
+#include "sound/beep_tone_output.h"
+#include "sound/midi_tone_output.h"
 #include "sound/wave_tone_output.h"
 
 namespace tavy {
 
-std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params, AudioSystem& audio,
-                                           MessageSink& messages, EngineTrace* trace) {
+std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params, const OutputDevices& devices) {
     switch (params.SndSel) {
+    case 1: return makeBeepToneOutput(params, devices.speaker, devices.clock, devices.trace);
+    case 2:
+        return makeMidiToneOutput(params, devices.audio, devices.clock, devices.messages,
+                                  devices.trace);
     case 3:
         return std::make_unique<WaveToneOutput>(
-            audio, params.DSndDev, params.DSndWave == 1, unitMsForSpeed(params.SpeedCpm),
-            NoteHz[params.ToneKey % kNoteCount], messages, trace);
-    // 1 BEEP and 2 MIDI: their outputs add their cases here. 0 none: no object.
-    default: return nullptr;
+            devices.audio, params.DSndDev, params.DSndWave == 1, unitMsForSpeed(params.SpeedCpm),
+            NoteHz[params.ToneKey % kNoteCount], devices.messages, devices.trace);
+    default: return nullptr; // 0: no output, only the RTS line and the screen follow the keying
     }
 }
 

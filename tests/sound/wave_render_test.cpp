@@ -100,7 +100,7 @@ TEST_F(WaveRenderTest, everyToneStartsAtTheFrameOfItsTime_andLastsItsBuffer) {
     ASSERT_TRUE(writer) << error;
     RenderSink sink(m_clock, std::move(writer));
     {
-        auto output = makeToneOutput(waveParams(1), sink, m_messages, &m_trace);
+        auto output = makeToneOutput(waveParams(1), {sink, m_clock, {}, m_messages, &m_trace});
         ASSERT_TRUE(output);
         output->setTone(1, 64, 127, 0);
         ToneOutput* o = output.get();
