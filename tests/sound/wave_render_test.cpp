@@ -1,10 +1,10 @@
 // A WAVE practice rendered on VirtualClock into an audio file: every tone starts at exactly the
 // frame of its time and lasts exactly its buffer.
 
-#include "engine/engine_trace.h"
 #include "engine/tone_params.h"
 #include "platform/virtual_clock.h"
 #include "sound/audio_file_writer.h"
+#include "sound/midi_support.h"
 #include "sound/render_sink.h"
 #include "sound/tone_output_factory.h"
 #include "sound/wave_support.h"
@@ -57,22 +57,6 @@ std::vector<std::uint8_t> readWav(const fs::path& path) {
     return levels;
 }
 
-class TraceLog : public EngineTrace {
-public:
-    struct Out {
-        TimeNs t;
-        std::string op;
-        std::vector<int> args;
-        bool operator==(const Out&) const = default;
-    };
-    std::vector<Out> outs;
-    void tone(TimeNs, bool, int) noexcept override {}
-    void rts(TimeNs, bool) noexcept override {}
-    void out(TimeNs t, const char* op, int argc, const int* argv) noexcept override {
-        outs.push_back({t, op, std::vector<int>(argv, argv + argc)});
-    }
-};
-
 class WaveRenderTest : public ::testing::Test {
 protected:
     // 50 cpm: a unit of 120 ms; pitch 64: 330 Hz; full volume.
@@ -90,7 +74,7 @@ protected:
     TempDir m_dir;
     VirtualClock m_clock;
     KeptMessages m_messages;
-    TraceLog m_trace;
+    RecordingTrace m_trace;
 };
 
 TEST_F(WaveRenderTest, everyToneStartsAtTheFrameOfItsTime_andLastsItsBuffer) {
@@ -130,7 +114,7 @@ TEST_F(WaveRenderTest, everyToneStartsAtTheFrameOfItsTime_andLastsItsBuffer) {
         ASSERT_TRUE(levels[i] == 128 || levels[i] == 56 || levels[i] == 200) << "frame " << i;
 
     // Slots: long tone 0, dot 1, dash 2.
-    const std::vector<TraceLog::Out> traced = {
+    const std::vector<RecordingTrace::Out> traced = {
         {ms(600), "PlayBuffer", {1, 0}},  {ms(1234), "PlayBuffer", {2, 0}},
         {ms(2000), "PlayBuffer", {1, 0}}, {ms(2050), "PlayBuffer", {1, 0}},
         {ms(3000), "PlayBuffer", {0, 1}}, {ms(9500), "StopBuffer", {0}},
