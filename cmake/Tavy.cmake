@@ -33,7 +33,7 @@ function(tavy_tests name)
     add_executable(${name} ${unit} ${support})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    gtest_discover_tests(${name} PROPERTIES LABELS unit ENVIRONMENT "${TAVY_TEST_ENV}"
+    gtest_discover_tests(${name} NO_PRETTY_VALUES PROPERTIES LABELS unit ENVIRONMENT "${TAVY_TEST_ENV}"
                          DISCOVERY_TIMEOUT 60)
     add_dependencies(unit_tests ${name})
   endif()
@@ -41,7 +41,7 @@ function(tavy_tests name)
     add_executable(${name}_threaded ${threaded} ${support})
     target_link_libraries(${name}_threaded PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name}_threaded PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    gtest_discover_tests(${name}_threaded PROPERTIES LABELS threaded ENVIRONMENT "${TAVY_TEST_ENV}"
+    gtest_discover_tests(${name}_threaded NO_PRETTY_VALUES PROPERTIES LABELS threaded ENVIRONMENT "${TAVY_TEST_ENV}"
                          DISCOVERY_TIMEOUT 60)
     add_dependencies(threaded_tests ${name}_threaded)
   endif()

@@ -34,21 +34,23 @@ TEST(VirtualClockThreaded, killFromAnotherThread_waitsForTheRunningTick_andStops
     while (!probe.in_callback.load())
         std::this_thread::yield();
 
-    std::atomic<bool> kill_returned{false};
+    // The kill comes while the first tick runs or, if this thread is slow to start, later; either
+    // way it returns only once no callback is running, and no tick runs after it.
+    std::atomic<bool> callback_ran_at_return{true};
+    std::atomic<int> ticks_at_return{-1};
     std::thread killer([&] {
         clock.killTimer(id);
-        kill_returned = true;
+        callback_ran_at_return = probe.in_callback.load();
+        ticks_at_return = probe.ticks.load();
     });
     for (int i = 0; i < 1000; ++i)
         std::this_thread::yield();
-    EXPECT_FALSE(kill_returned.load());
     probe.hold = false;
     killer.join();
     sleeper.join();
-    EXPECT_FALSE(probe.in_callback.load());
+    EXPECT_FALSE(callback_ran_at_return.load());
+    EXPECT_EQ(probe.ticks.load(), ticks_at_return.load());
     EXPECT_EQ(clock.now(), 100 * kNsPerMs);
-    // The kill may land before or after the tick at 10 ms finished; at most that one more tick.
-    EXPECT_LE(probe.ticks.load(), 2);
 }
 
 TEST(VirtualClockThreaded, actionsScheduledFromAnotherThread_runOnTheSleeperInTimeOrder) {
