@@ -28,7 +28,9 @@ function(tavy_tests name)
   if(threaded)
     list(REMOVE_ITEM unit ${threaded})
   endif()
-  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
+  # Helpers of this folder, and the ones every test folder shares (tests/common).
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp
+       ${CMAKE_SOURCE_DIR}/tests/common/*_support.cpp)
   if(unit)
     add_executable(${name} ${unit} ${support})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"decode"}, "--keys"}, BadArguments{{"frobnicate"}, "frobnicate"}));
 
 TEST(CliDecode, badScriptLine_exitsTwoNamingTheLine) {
-    TempFolder folder;
+    TempDir folder;
     const auto keys = folder.write("keys.txt", "0 1\n\n120 x\n");
     const CliRun run = runTavyCli({"decode", "--keys", keys.string()});
     EXPECT_EQ(run.status, 2);
@@ -70,7 +70,7 @@ TEST(CliDecode, badScriptLine_exitsTwoNamingTheLine) {
 }
 
 TEST(CliDecode, scriptedKey_isDecodedAndTheSessionStopsAfterTheTail) {
-    TempFolder folder;
+    TempDir folder;
     // A straight-key dot of 120 ms at 1000 ms.
     const auto keys = folder.write("keys.txt", "1000 1\n1120 0\n");
     const CliRun run =

@@ -9,25 +9,8 @@
 
 namespace tavy::test {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavy-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::filesystem::path TempFolder::write(const std::string& name, const std::string& bytes) const {
-    const auto file = m_path / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-}
-
 CliRun runTavyCli(std::vector<std::string> args) {
-    TempFolder config;
+    TempDir config;
     if (!args.empty() && (args[0] == "play" || args[0] == "decode")) {
         args.insert(args.begin() + 1, {"--config", config.path().string(), "--events", "-"});
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Runs tavy-cli's command line in-process and reads back its timeline.
 
+#include "common/temp_dir_support.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -8,21 +10,6 @@
 #include <vector>
 
 namespace tavy::test {
-
-// A fresh folder, removed with everything in it at the end of the test.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    // Writes a file in the folder and returns its path.
-    std::filesystem::path write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::filesystem::path m_path;
-};
 
 struct CliRun {
     int status = -1;

@@ -91,7 +91,7 @@ TEST(PlayText, prosign_runsItsLettersTogetherAndPostsTheBrackets) {
 }
 
 TEST(PlayText, codeDisplay_showsDotsDashesAndSeparators) {
-    TempFolder folder;
+    TempDir folder;
     const auto memo = folder.path() / "memo.txt";
     const CliRun run = runTavyCli(
         {"play", "--text", "A ", "--speed", "50", "--set", "DispMod=2", "--memo", memo.string()});
@@ -217,7 +217,7 @@ TEST(PlayMode, speedTest_runsOnceWhateverTheLoopSays) {
 }
 
 TEST(PlayMode, repeat_playsTheTextOfAnEarlierMemo) {
-    TempFolder folder;
+    TempDir folder;
     const auto memo = folder.path() / "first.txt";
     ASSERT_EQ(
         runTavyCli({"play", "--text", "ET", "--speed", "500", "--memo", memo.string()}).status, 0);

@@ -67,7 +67,7 @@ FixedSurvey ordinaryMachine() {
 }
 
 TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults) {
-    test::TempFolder config;
+    test::TempDir config;
     FixedSurvey survey = ordinaryMachine();
     std::ostringstream out, err;
     ASSERT_EQ(runSettingsCommand({config.path()}, survey, out, err), 0);
@@ -127,7 +127,7 @@ TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults) {
 }
 
 TEST(SettingsCommandTest, storedFile_printsItsValuesAfterTheCorrections_andTheMessagesWhereShown) {
-    test::TempFolder config;
+    test::TempDir config;
     fs::create_directories(config.path() / "TESSIL");
     config.write("TESSIL/TAVY.conf", "[ENV]\nSndSel=1\nBeepMod=2\nToneSpd=120\nJoyDev=4\n"
                                      "MidiDev=9\nRndCntMin=7\nDataDir=DATA/\n"
@@ -164,7 +164,7 @@ TEST(SettingsCommandTest, throughTheCommandLine_printsThisProgramsDataFolder) {
 }
 
 TEST(ExeDirTest, isTheProgramsFolderWhenDataLiesBesideIt_elseShareTavy) {
-    test::TempFolder root;
+    test::TempDir root;
     fs::create_directories(root.path() / "build/bin/DATA");
     fs::create_directories(root.path() / "usr/bin");
     EXPECT_EQ(exeDirFor(root.path() / "build/bin/tavy"),

@@ -5,7 +5,7 @@
 #include "practice/practice_runs.h"
 #include "practice/random_source.h"
 #include "practice/recording_messages_support.h"
-#include "practice/temp_dir_support.h"
+#include "common/temp_dir_support.h"
 
 #include <gtest/gtest.h>
 

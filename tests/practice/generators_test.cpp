@@ -4,7 +4,7 @@
 #include "practice/char_sets.h"
 #include "practice/fake_practice_support.h"
 #include "practice/practice_runs.h"
-#include "practice/temp_dir_support.h"
+#include "common/temp_dir_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/cp932_codec.h"
 #include "practice/data_path.h"
 #include "practice/fake_practice_support.h"
-#include "practice/temp_dir_support.h"
+#include "common/temp_dir_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "practice/practice_text.h"
 
 #include "practice/recording_messages_support.h"
-#include "practice/temp_dir_support.h"
+#include "common/temp_dir_support.h"
 
 #include <gtest/gtest.h>
 

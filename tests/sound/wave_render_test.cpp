@@ -1,6 +1,7 @@
 // A WAVE practice rendered on VirtualClock into an audio file: every tone starts at exactly the
 // frame of its time and lasts exactly its buffer.
 
+#include "common/temp_dir_support.h"
 #include "engine/tone_params.h"
 #include "platform/virtual_clock.h"
 #include "sound/audio_file_writer.h"
@@ -21,19 +22,6 @@ namespace tavy {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tavy-wave-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    fs::path path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // The left channel of an 8-bit stereo WAV file as levels; checks its format on the way.
 std::vector<std::uint8_t> readWav(const fs::path& path) {
@@ -71,7 +59,7 @@ protected:
     }
     static TimeNs ms(int v) { return v * kNsPerMs; }
 
-    TempDir m_dir;
+    test::TempDir m_dir;
     VirtualClock m_clock;
     KeptMessages m_messages;
     RecordingTrace m_trace;
@@ -149,7 +137,7 @@ TEST_F(WaveRenderTest, aSineDotAtFullVolumeIsItsBufferSampleForSample) {
 }
 
 TEST(AudioFileWriterTest, open_refusesWhatItCannotWrite_withAOneLineReason) {
-    TempDir dir;
+    test::TempDir dir;
     const std::string cases[] = {
         (dir.path() / "no-such-folder" / "out.wav").string(),
         (dir.path() / "out.aiff").string(),
@@ -166,7 +154,7 @@ TEST(AudioFileWriterTest, open_refusesWhatItCannotWrite_withAOneLineReason) {
 }
 
 TEST(AudioFileWriterTest, theFileAppearsOnlyWhenFinished) {
-    TempDir dir;
+    test::TempDir dir;
     const std::vector<float> silence(2 * 100, 0.0f);
     for (const char* name : {"a.wav", "b.FLAC", "c.ogg", "e.mp3"}) {
         const fs::path path = dir.path() / name;

@@ -1,6 +1,7 @@
 // The real device path: SDL2's disk audio driver stands in for a sound card, and the tones are
 // looked for in the file it writes.
 
+#include "common/temp_dir_support.h"
 #include "platform/real_clock.h"
 #include "sound/device_audio_system.h"
 #include "sound/dir_sound.h"
@@ -34,18 +35,13 @@ std::vector<std::uint8_t> readDiskLevels(const fs::path& path) {
 class SdlDiskTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavy-sdl-XXXXXX").string();
-        m_dir = mkdtemp(pattern.data());
-        m_file = m_dir / "disk.raw";
+        m_file = m_dir.path() / "disk.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", m_file.c_str(), 1);
     }
-    void TearDown() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
-    fs::path m_dir;
+    test::TempDir m_dir;
     fs::path m_file;
     RealClock m_clock;
     KeptMessages m_messages;

@@ -1,4 +1,4 @@
-#include "practice/temp_dir_support.h"
+#include "common/temp_dir_support.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -19,12 +19,12 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-std::string TempDir::write(std::string_view name, std::string_view bytes) const {
+std::filesystem::path TempDir::write(std::string_view name, std::string_view bytes) const {
     const auto path = m_path / name;
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write test file");
-    return path.string();
+    return path;
 }
 
 } // namespace tavy::test
