@@ -19,6 +19,10 @@ endfunction()
 
 set(TAVY_TEST_ENV
     "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;TAVY_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVY_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+if(TAVY_SANITIZE STREQUAL "thread")
+  list(APPEND TAVY_TEST_ENV
+       "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+endif()
 
 function(tavy_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})

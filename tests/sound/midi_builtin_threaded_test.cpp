@@ -10,13 +10,6 @@
 #include <thread>
 #include <vector>
 
-// FluidSynth loads a SoundFont's samples on OpenMP worker threads. The OpenMP runtime is not built
-// for ThreadSanitizer, so the sanitizer cannot see its own synchronisation and reports its internal
-// memory handling as races; those reports, and only those, are set aside here.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race:libgomp.so.1\n";
-}
-
 namespace tavy {
 namespace {
 
