@@ -17,13 +17,6 @@ function(tavy_layer name)
   endif()
 endfunction()
 
-set(TAVY_TEST_ENV
-    "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;TAVY_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVY_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
-if(TAVY_SANITIZE STREQUAL "thread")
-  list(APPEND TAVY_TEST_ENV
-       "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
-endif()
-
 function(tavy_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -39,16 +32,17 @@ function(tavy_tests name)
     add_executable(${name} ${unit} ${support})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    gtest_discover_tests(${name} NO_PRETTY_VALUES PROPERTIES LABELS unit ENVIRONMENT "${TAVY_TEST_ENV}"
-                         DISCOVERY_TIMEOUT 60)
+    target_compile_definitions(${name} PRIVATE TAVY_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
     add_dependencies(unit_tests ${name})
   endif()
   if(threaded)
     add_executable(${name}_threaded ${threaded} ${support})
     target_link_libraries(${name}_threaded PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name}_threaded PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    gtest_discover_tests(${name}_threaded NO_PRETTY_VALUES PROPERTIES LABELS threaded ENVIRONMENT "${TAVY_TEST_ENV}"
-                         DISCOVERY_TIMEOUT 60)
+    target_compile_definitions(${name}_threaded PRIVATE TAVY_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    gtest_discover_tests(${name}_threaded NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS threaded)
     add_dependencies(threaded_tests ${name}_threaded)
   endif()
 endfunction()
