@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -45,11 +44,11 @@ TEST(MixerThreadedTest, commandsKeepTheirOrder_andReleasedBuffersAreNeverRead) {
             if (seq % 64 == 0) std::this_thread::yield();
         }
     });
-    for (int round = 0; round < 2'000; ++round) { // the practice thread
+    // The practice thread. Its buffers keep the silence they are created with: a buffer is written
+    // only before its first play, and here the timer plays every slot at any moment.
+    for (int round = 0; round < 2'000; ++round) {
         const int slot = round % kMixerSlotCount;
         ASSERT_TRUE(mixer.createBuffer(slot, 2 * 300));
-        auto bytes = mixer.bufferBytes(slot);
-        std::memset(bytes.data(), 200, bytes.size());
         mixer.releaseBuffer(slot);
     }
     timer.join();
