@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 FUZZ_SECONDS ?= 20
 
-.PHONY: run test deps build test-plain test-asan test-tsan test-fuzz bench format clean
+.PHONY: run test deps build package test-plain test-asan test-tsan test-fuzz bench format clean
 
 deps:
 	./scripts/install-deps
@@ -19,6 +19,10 @@ build: deps
 # exact timeline.
 run: build
 	./build/bin/tavy-cli play --text 'CQ CQ DE JA1ZLO JA1ZLO K ' --speed 60 --audio --events -
+
+# The Debian package, build/package/tavy_<version>_<arch>.deb: `apt install ./build/package/tavy_*.deb`.
+package: build
+	cmake --build build --target package
 
 test: deps test-plain test-asan test-tsan test-fuzz
 
