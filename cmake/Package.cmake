@@ -30,18 +30,18 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TAVY_HOMEPAGE_URL})
+# CPack puts the summary above it and indents it as a control file wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Morse code (CW) trainer for radio amateurs
- TAVY-Pro plays Latin and Japanese Wabun (kana) Morse at 5 to 500 characters
- per minute for receive practice: ear training, random code groups, text typed
- on the keyboard, and practice data files played in order or picked at random.
- It decodes your keying for send practice, on the keyboard, a key wired to a
- serial port, or joystick buttons, as a straight key or an iambic keyer.
- Tones go to the sound device, a General MIDI synthesizer or the PC speaker.
- The user interface is in Japanese.
- .
- tavy-cli runs the same engine without a window: it renders practice to audio
- files and prints an exact event timeline.")
+    "TAVY-Pro plays Latin and Japanese Wabun (kana) Morse at 5 to 500 characters
+per minute for receive practice: ear training, random code groups, text typed
+on the keyboard, and practice data files played in order or picked at random.
+It decodes your keying for send practice, on the keyboard, a key wired to a
+serial port, or joystick buttons, as a straight key or an iambic keyer.
+Tones go to the sound device, a General MIDI synthesizer or the PC speaker.
+The user interface is in Japanese.
+
+tavy-cli runs the same engine without a window: it renders practice to audio
+files and prints an exact event timeline.")
 # The libraries the programs link are found by dpkg-shlibdeps. What no linker sees is named here:
 # the Japanese fonts the windows ask for, the SoundFont of the built-in MIDI synthesizer, Qt's
 # Japanese translations of its own dialogs, the SVG plugin that draws the icon, and the platform

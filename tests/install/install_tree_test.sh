@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build tree into ROOT/usr, as `cmake --install` does for any prefix, and checks that
 # every file the desktop and the programs look for is where they look.
-# Usage: install_tree_test.sh BUILD_DIR ROOT
+# Usage: install_tree_test.sh BUILD_DIR ROOT GUI   (GUI 1 when the tree builds the windowed program)
 set -euo pipefail
 build=$1
 root=$2
+gui=$3
 prefix=$root/usr
 
 rm -rf "$root"
@@ -27,8 +28,7 @@ expected=(
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/tavy.png")
 done
-# The windowed program is installed whenever this tree builds it.
-[ -x "$build/bin/tavy" ] && expected+=(bin/tavy)
+[ "$gui" = 1 ] && expected+=(bin/tavy)
 
 status=0
 for f in "${expected[@]}"; do

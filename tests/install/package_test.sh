@@ -3,9 +3,10 @@
 # Builds the Debian package, lists its contents and dependencies and checks them; where this runs as
 # root, installs it with apt, uses it, purges it and checks that nothing of it is left. A trap purges
 # the package whatever fails on the way. A tavy package installed before the test is left alone.
-# Usage: package_test.sh BUILD_DIR
+# Usage: package_test.sh BUILD_DIR GUI   (GUI 1 when the tree builds the windowed program)
 set -euo pipefail
 build=$1
+gui=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 installed_here=0
@@ -45,7 +46,7 @@ listed=(
   ./usr/share/man/man1/tavy-cli.1.gz
   ./usr/share/doc/tavy/copyright
 )
-[ -x "$build/bin/tavy" ] && listed+=(./usr/bin/tavy)
+[ "$gui" = 1 ] && listed+=(./usr/bin/tavy)
 for f in "${listed[@]}"; do
   grep -q " $f\$" "$work/contents.txt" || fail "not in the package: $f"
 done
@@ -93,13 +94,13 @@ grep -q ';\*\*\*Complete\*\*\*' "$work/events.jsonl" || fail "SAMPLE1.TVY did no
 man -w tavy-cli | grep -q '^/usr/share/man/man1/tavy-cli.1.gz$' || fail "man does not find tavy-cli(1)"
 
 # The triggers of shared-mime-info and desktop-file-utils have taken in the new type and entry.
-grep -q '^application/x-tavy-practice:' /usr/share/mime/globs2 || fail "the MIME database lacks our type"
+grep -q ':application/x-tavy-practice:' /usr/share/mime/globs2 || fail "the MIME database lacks our type"
 if command -v update-desktop-database >/dev/null; then
   grep -q '^application/x-tavy-practice=.*tavy.desktop' /usr/share/applications/mimeinfo.cache ||
     fail "the desktop database does not open our type with tavy.desktop"
 fi
 
-if [ -x /usr/bin/tavy ]; then
+if [ "$gui" = 1 ]; then
   bash "$here/start_from_menu.sh" /usr/share/applications/tavy.desktop /usr/share/tavy/DATA/SAMPLE1.TVY ||
     fail "tavy from the installed menu entry"
 else
