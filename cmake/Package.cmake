@@ -9,10 +9,18 @@ endif()
 if(TARGET tavy-cli)
   install(TARGETS tavy-cli RUNTIME DESTINATION bin)
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/tavy)
-
 set(TAVY_MAINTAINER "TAVY-Pro developers <tavy-pro@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
+
+# The package's own documents: its copyright and its changelog, compressed as Debian keeps it.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
+                   COMMAND gzip -9nfk ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
+                   DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
+                   VERBATIM)
+add_custom_target(tavy_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
+        DESTINATION share/doc/tavy)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavy)

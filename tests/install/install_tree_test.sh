@@ -24,6 +24,7 @@ expected=(
   share/man/man1/tavy.1.gz
   share/man/man1/tavy-cli.1.gz
   share/doc/tavy/copyright
+  share/doc/tavy/changelog.Debian.gz
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/tavy.png")

@@ -45,6 +45,7 @@ listed=(
   ./usr/share/man/man1/tavy.1.gz
   ./usr/share/man/man1/tavy-cli.1.gz
   ./usr/share/doc/tavy/copyright
+  ./usr/share/doc/tavy/changelog.Debian.gz
 )
 [ "$gui" = 1 ] && listed+=(./usr/bin/tavy)
 for f in "${listed[@]}"; do
