@@ -60,6 +60,13 @@ struct CliPost {
 // show post, two tone events and their RTS and output events; 16384 cells hold well over 10 s.
 constexpr std::size_t kCliPostCapacity = 16384;
 
+// How the practice thread and the main thread hand posts over when the other side has nothing yet.
+enum class Handoff {
+    Block, // real time: posts come milliseconds apart, so a spin would only burn the CPU
+    Spin,  // virtual clock: a handoff at almost every tick; yielding a moment before blocking
+           // saves the two context switches of a blocked handoff
+};
+
 // An action due at a time on the practice's timeline (0 = the tone stream's construction).
 struct TimedAction {
     TimeNs t;
@@ -70,7 +77,8 @@ class CliTimeline final : public ShowCharSink, public EngineTrace, public Messag
 public:
     // Built on the main thread. Messages go to `err` as well as to the timeline; output-level
     // events are kept only with `trace_output`.
-    CliTimeline(const Clock& clock, EventWriter& events, std::ostream& err, bool trace_output);
+    CliTimeline(const Clock& clock, EventWriter& events, std::ostream& err, bool trace_output,
+                Handoff handoff);
 
     // Timer thread.
     void postShowChar(std::uint32_t w, TimeNs t) noexcept override;
@@ -116,6 +124,7 @@ private:
     EventWriter& m_events;
     std::ostream& m_err;
     const bool m_trace_output;
+    const int m_handoff_spins;
     const std::thread::id m_main_thread;
 
     PostQueue<CliPost, kCliPostCapacity> m_posts;

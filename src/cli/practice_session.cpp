@@ -117,7 +117,8 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     }
 
     EventWriter events(events_stream, options.realClock);
-    CliTimeline timeline(*clock, events, err, options.traceOutput);
+    CliTimeline timeline(*clock, events, err, options.traceOutput,
+                         options.realClock ? Handoff::Block : Handoff::Spin);
     const std::unique_ptr<SettingsModel> settings = openEnvironment(options.configDir, timeline);
     if (auto error = applySettings(options, *settings)) return badArgument(err, *error);
     sharedRandom().setFixedSeed(options.seed);
