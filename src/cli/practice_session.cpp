@@ -137,7 +137,7 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
         render = sink.get();
         audio = std::move(sink);
     } else if (options.audio) {
-        audio = makeDeviceAudioSystem(*clock, timeline);
+        audio = makeDeviceAudioSystem(*clock, timeline, &timeline);
     } else {
         audio = std::make_unique<SilentAudio>();
     }

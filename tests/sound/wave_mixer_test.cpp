@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace tavy {
@@ -37,9 +36,8 @@ protected:
         m_mixer.setSlotsRunning(true);
     }
     void fill(int slot, std::uint32_t frames, std::uint8_t level) {
-        ASSERT_TRUE(m_mixer.createBuffer(slot, frames * kSlotFrameBytes));
-        auto bytes = m_mixer.bufferBytes(slot);
-        std::memset(bytes.data(), level, bytes.size());
+        const std::vector<std::uint8_t> bytes(std::size_t{frames} * kSlotFrameBytes, level);
+        ASSERT_TRUE(m_mixer.createBuffer(slot, bytes));
     }
     static TimeNs ms(int v) { return v * kNsPerMs; }
 
@@ -94,11 +92,11 @@ TEST_F(MixerTest, slotsSumAtTheSlotVolume_andAreSilentWhenNotRunning) {
     EXPECT_EQ(renderLevels(m_mixer, 10).back(), 128);
 }
 
-TEST_F(MixerTest, releaseBuffer_stopsItsPlay_andANewBufferInTheSlotStartsSilent) {
+TEST_F(MixerTest, releaseBuffer_stopsItsPlay_andANewBufferInTheSlotWaitsForItsOwnPlay) {
     m_mixer.play(0, true, 0);
     renderLevels(m_mixer, 10);
     m_mixer.releaseBuffer(0);
-    EXPECT_TRUE(m_mixer.bufferBytes(0).empty());
+    EXPECT_FALSE(m_mixer.holdsBuffer(0));
     fill(0, 50, 200);
     EXPECT_TRUE(findTones(renderLevels(m_mixer, 200)).empty());
 }

@@ -1,0 +1,104 @@
+// CPU cost of playing in real time: tavy-cli plays random groups at 500 characters per minute
+// without sound, through the WAVE output and through the built-in synthesizer, and the CPU time
+// the process used (user + system, as /usr/bin/time counts it) is given per second of playing.
+//
+// The cost of starting (loading settings, opening the device, loading a SoundFont) is measured by
+// a second run stopped at once and taken off, so the figure is what playing itself costs.
+//
+// Without a sound server the WAVE and MIDI runs use SDL's dummy driver (set SDL_AUDIODRIVER to
+// measure another). TAVY_BENCH_SECONDS sets the playing time (default 30).
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Cost {
+    double cpu_s = 0;
+    double wall_s = 0;
+    bool ok = false;
+};
+
+double seconds(const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+}
+
+// Runs tavy-cli with `args`, its output thrown away, and returns the CPU and wall time it took.
+Cost run(const std::string& cli, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(cli.c_str()));
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) return {};
+    if (pid == 0) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
+        execv(cli.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return {};
+    Cost cost;
+    cost.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.cpu_s = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return cost;
+}
+
+} // namespace
+
+int main(int, char** argv) {
+    const std::string cli = (std::filesystem::path(argv[0]).parent_path() / "tavy-cli").string();
+    const char* seconds_env = std::getenv("TAVY_BENCH_SECONDS");
+    const int play_s = seconds_env ? std::max(1, std::atoi(seconds_env)) : 30;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    struct Case {
+        const char* name;
+        double goal_ms_per_s;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"no sound", 1.3, {"--clock", "real", "--set", "SndSel=0"}},
+        {"WAVE", 5.0, {"--audio", "--set", "SndSel=3"}},
+        {"built-in synthesizer", 8.0, {"--audio", "--set", "SndSel=2", "--set", "MidiDev=0"}},
+    };
+
+    std::printf("CPU while playing random groups at 500 cpm for %d s (audio driver %s)\n", play_s,
+                std::getenv("SDL_AUDIODRIVER"));
+    std::printf("%-22s %10s %10s %12s %8s\n", "output", "cpu s", "start s", "ms cpu / s", "goal");
+    int failures = 0;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"play", "--mode", "1", "--speed", "500", "--seed", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<std::string> start_args = args;
+        start_args.insert(start_args.end(), {"--stop-after", "0"});
+        args.insert(args.end(), {"--stop-after", std::to_string(play_s * 1000)});
+
+        const Cost start = run(cli, start_args);
+        const Cost playing = run(cli, args);
+        if (!start.ok || !playing.ok) {
+            std::printf("%-22s tavy-cli failed\n", c.name);
+            ++failures;
+            continue;
+        }
+        const double per_s =
+            (playing.cpu_s - start.cpu_s) * 1000.0 / (playing.wall_s - start.wall_s);
+        std::printf("%-22s %10.3f %10.3f %12.2f %8.1f\n", c.name, playing.cpu_s, start.cpu_s, per_s,
+                    c.goal_ms_per_s);
+    }
+    return failures == 0 ? 0 : 1;
+}
