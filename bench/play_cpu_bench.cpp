@@ -40,6 +40,7 @@ Cost run(const std::string& cli, const std::vector<std::string>& args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
+    std::fflush(stdout); // the child must not write our buffered lines again
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid < 0) return {};
