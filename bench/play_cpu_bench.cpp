@@ -3,7 +3,10 @@
 // the process used (user + system, as /usr/bin/time counts it) is given per second of playing.
 //
 // The cost of starting (loading settings, opening the device, loading a SoundFont) is measured by
-// a second run stopped at once and taken off, so the figure is what playing itself costs.
+// a second run stopped at once and taken off, so the figure is what playing itself costs. That
+// run's wall time ("start ms": from exec to the end of a practice stopped at its start, the half
+// second before the first element included) and the playing run's peak resident memory are shown
+// too: with the built-in synthesizer they are what the SoundFont costs.
 //
 // Without a sound server the WAVE and MIDI runs use SDL's dummy driver (set SDL_AUDIODRIVER to
 // measure another). TAVY_BENCH_SECONDS sets the playing time (default 30).
@@ -13,9 +16,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +30,7 @@ namespace {
 struct Cost {
     double cpu_s = 0;
     double wall_s = 0;
+    long max_rss_kb = 0;
     bool ok = false;
 };
 
@@ -55,8 +61,36 @@ Cost run(const std::string& cli, const std::vector<std::string>& args) {
     Cost cost;
     cost.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cost.cpu_s = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    cost.max_rss_kb = usage.ru_maxrss;
     cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return cost;
+}
+
+// The floor under every figure: what a thread that only wakes once a unit (12 ms at 500 cpm) and
+// sleeps again costs on this machine, in ms of CPU per second. The keying timer alone does this.
+double bareTimerMsPerSecond() {
+    constexpr int kWakes = 420; // about 5 s
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    for (int i = 0; i < kWakes; ++i) {
+        deadline.tv_nsec += 12'000'000;
+        if (deadline.tv_nsec >= 1'000'000'000) {
+            deadline.tv_nsec -= 1'000'000'000;
+            ++deadline.tv_sec;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+        }
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const double wall_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu_s = seconds(after.ru_utime) + seconds(after.ru_stime) -
+                         seconds(before.ru_utime) - seconds(before.ru_stime);
+    return cpu_s * 1000.0 / wall_s;
 }
 
 } // namespace
@@ -80,7 +114,8 @@ int main(int, char** argv) {
 
     std::printf("CPU while playing random groups at 500 cpm for %d s (audio driver %s)\n", play_s,
                 std::getenv("SDL_AUDIODRIVER"));
-    std::printf("%-22s %10s %10s %12s %8s\n", "output", "cpu s", "start s", "ms cpu / s", "goal");
+    std::printf("%-22s %10s %10s %12s %8s %10s %8s\n", "output", "cpu s", "start s", "ms cpu / s",
+                "goal", "start ms", "max MB");
     int failures = 0;
     for (const Case& c : cases) {
         std::vector<std::string> args = {"play", "--mode", "1", "--speed", "500", "--seed", "1"};
@@ -98,8 +133,11 @@ int main(int, char** argv) {
         }
         const double per_s =
             (playing.cpu_s - start.cpu_s) * 1000.0 / (playing.wall_s - start.wall_s);
-        std::printf("%-22s %10.3f %10.3f %12.2f %8.1f\n", c.name, playing.cpu_s, start.cpu_s, per_s,
-                    c.goal_ms_per_s);
+        std::printf("%-22s %10.3f %10.3f %12.2f %8.1f %10.0f %8.1f\n", c.name, playing.cpu_s,
+                    start.cpu_s, per_s, c.goal_ms_per_s, start.wall_s * 1000.0,
+                    static_cast<double>(playing.max_rss_kb) / 1024.0);
     }
+    std::printf("%-22s %10s %10s %12.2f %8s\n", "a bare 12 ms timer", "", "",
+                bareTimerMsPerSecond(), "");
     return failures == 0 ? 0 : 1;
 }
