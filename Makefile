@@ -6,10 +6,13 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 FUZZ_SECONDS ?= 20
 
-.PHONY: run test deps build package test-plain test-asan test-tsan test-fuzz bench format clean
+.PHONY: run test deps deps-test build package test-plain test-asan test-tsan test-fuzz bench format clean
 
 deps:
 	./scripts/install-deps
+
+deps-test:
+	./scripts/install-deps --test
 
 build: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -25,28 +28,28 @@ run: build
 package: build
 	cmake --build build --target package
 
-test: deps test-plain test-asan test-tsan test-fuzz
+test: deps-test test-plain test-asan test-tsan test-fuzz
 
-test-plain: build
+test-plain: deps-test build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
-test-asan: deps
+test-asan: deps-test
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTAVY_SANITIZE=address
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-test-tsan: deps
+test-tsan: deps-test
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS) --target threaded_tests
 	ctest --test-dir build-tsan -L threaded --output-on-failure -j $(JOBS)
 
-test-fuzz: deps
+test-fuzz: deps-test
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	./scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
 
-bench: build
+bench: deps-test build
 	cmake --build build -j $(JOBS) --target benchmarks
 	for b in build/bin/*_bench; do echo "== $$b"; $$b; done
 

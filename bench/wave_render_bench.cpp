@@ -76,7 +76,9 @@ double renderPractice(int cpm, int practice_s, const std::filesystem::path& wav)
 double mixerMicrosPerAudioSecond() {
     tavy::Mixer mixer;
     for (int slot = 0; slot < tavy::kMixerSlotCount; ++slot) {
-        mixer.createBuffer(slot, 2 * (1000 + 37 * static_cast<std::uint32_t>(slot)));
+        const std::vector<std::uint8_t> silence(2 * (1000 + 37 * static_cast<std::size_t>(slot)),
+                                                128);
+        mixer.createBuffer(slot, silence);
         mixer.play(slot, true, 0);
     }
     mixer.setSlotVolume(-208);

@@ -72,22 +72,17 @@ std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square) {
     // joins without a step. A tone of no frames keeps none (it has no crossing to end on).
     m_Sizes[slot] = n == 0 ? 0 : (last + 1) * 2;
 
-    if (CreateBuffer(slot)) FillBuffer(slot);
+    CreateBuffer(slot);
     return slot;
 }
 
 bool DIRSOUND::CreateBuffer(std::uint16_t slot) {
-    if (!m_DSound->createBuffer(slot, m_Sizes[slot])) {
+    if (!m_DSound->createBuffer(slot, {m_Samples[slot].get(), m_Sizes[slot]})) {
         m_messages.showMessage("セカンダリ・バッファの作成に失敗", kCaption);
         return false;
     }
     m_Buffers[slot] = true;
     return true;
-}
-
-void DIRSOUND::FillBuffer(std::uint16_t slot) {
-    const std::span<std::uint8_t> buffer = m_DSound->bufferBytes(slot);
-    std::copy_n(m_Samples[slot].get(), buffer.size(), buffer.data());
 }
 
 void DIRSOUND::StartPrimary() {

@@ -60,8 +60,8 @@ public:
 
 private:
     std::uint16_t FindSlot();
+    // Gives the slot a mixer buffer holding its samples, published only once filled.
     bool CreateBuffer(std::uint16_t slot);
-    void FillBuffer(std::uint16_t slot);
     void ReleaseBuffer(std::uint16_t slot);
     bool holdsBuffer(std::uint16_t slot) const { return slot < kSlotCount && m_Buffers[slot]; }
 

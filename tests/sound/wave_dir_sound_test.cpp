@@ -148,7 +148,7 @@ TEST_F(DirSoundTest, destruction_releasesTheBuffersAndClosesTheDeviceOnce) {
     EXPECT_EQ(m_audio.opened, 1);
     EXPECT_EQ(m_audio.closed, 1);
     for (int slot = 0; slot < kMixerSlotCount; ++slot)
-        EXPECT_TRUE(m_audio.mixer.bufferBytes(slot).empty()) << "slot " << slot;
+        EXPECT_FALSE(m_audio.mixer.holdsBuffer(slot)) << "slot " << slot;
     // The loop that was playing is gone with its buffer.
     const auto levels = renderLevels(m_audio.mixer, 1000);
     EXPECT_TRUE(findTones(levels).empty());
