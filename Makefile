@@ -5,8 +5,10 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 FUZZ_SECONDS ?= 20
+# Warnings stop the test builds only; a user's `make run` builds with whatever the compiler says.
+WERROR ?= OFF
 
-.PHONY: run test deps deps-test build package test-plain test-asan test-tsan test-fuzz bench format clean
+.PHONY: run test deps deps-test build package test-plain test-asan test-tsan test-fuzz test-release bench format clean
 
 deps:
 	./scripts/install-deps
@@ -15,7 +17,7 @@ deps-test:
 	./scripts/install-deps --test
 
 build: deps
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
 # The main window. Without a display the program says so in one line (exit status 1); a sample text
@@ -28,26 +30,36 @@ run: build
 package: build
 	cmake --build build --target package
 
+test: deps-test test-plain test-asan test-tsan test-fuzz test-release
+
+test-plain test-asan test-tsan test-fuzz test-release: WERROR = ON
+
 test: deps-test test-plain test-asan test-tsan test-fuzz
 
 test-plain: deps-test build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
 test-asan: deps-test
-	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTAVY_SANITIZE=address
+	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTAVY_SANITIZE=address -DTAVY_WERROR=$(WERROR)
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 test-tsan: deps-test
-	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_SANITIZE=thread
+	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_SANITIZE=thread -DTAVY_WERROR=$(WERROR)
 	cmake --build build-tsan -j $(JOBS) --target threaded_tests
 	ctest --test-dir build-tsan -L threaded --output-on-failure -j $(JOBS)
 
 test-fuzz: deps-test
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_FUZZ=ON -DTAVY_WERROR=$(WERROR)
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	./scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
+
+# The build type users and packagers choose must compile (-O3) as cleanly as the others; every
+# header must compile on its own.
+test-release: deps-test
+	cmake -S . -B build-release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTAVY_WERROR=$(WERROR)
+	cmake --build build-release -j $(JOBS) --target all header_check
 
 bench: deps-test build
 	cmake --build build -j $(JOBS) --target benchmarks
@@ -57,4 +69,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-release

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 namespace tavy {
@@ -15,11 +14,6 @@ constexpr std::string_view kCaption = "Error";
 constexpr std::uint8_t kCentre = 128;
 constexpr std::uint8_t kSquareLow = 56;
 constexpr std::uint8_t kSquareHigh = 200;
-
-// A WAVE fault the program cannot go on from: it ends at once, as the original output did.
-[[noreturn]] void exitAtOnce() {
-    std::_Exit(-1);
-}
 
 } // namespace
 
@@ -41,8 +35,7 @@ DIRSOUND::~DIRSOUND() {
 std::uint16_t DIRSOUND::FindSlot() {
     for (std::uint16_t slot = 0; slot < kSlotCount; ++slot)
         if (!m_Buffers[slot]) return slot;
-    m_messages.showMessage("使用できるチャンネルがありません", kCaption);
-    exitAtOnce();
+    throw ToneOutputError("使用できるチャンネルがありません");
 }
 
 std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square) {
@@ -51,7 +44,7 @@ std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square) {
     const std::uint32_t n = ms * kSampleRateHz / 1000u;
 
     m_Samples[slot].reset(new (std::nothrow) std::uint8_t[std::size_t{n} * 2]);
-    if (!m_Samples[slot]) exitAtOnce();
+    if (!m_Samples[slot]) throw ToneOutputError("波形データのメモリを確保できません");
     m_SampleBytes[slot] = n * 2;
 
     std::uint8_t* out = m_Samples[slot].get();
