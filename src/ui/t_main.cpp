@@ -740,8 +740,9 @@ void TMain::showEvent(QShowEvent* event) {
     drawLogo();
     FormPaint();
     if (!m_formShown) {
+        // Once the window is on the screen, so that the document can open over it.
         m_formShown = true;
-        FormShow();
+        QMetaObject::invokeMethod(this, &TMain::FormShow, Qt::QueuedConnection);
     }
 }
 
