@@ -144,6 +144,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), m_messages(this) {
     m_keyRetry.setSingleShot(true);
     m_keyRetry.setInterval(kKeyRetryMs);
     connect(&m_keyRetry, &QTimer::timeout, this, &TMain::flushKeys);
+    connectFileCommands();
 
     resize(634, 478);
 }
@@ -199,7 +200,7 @@ void TMain::buildMenus() {
     m_MNDocDisp = menuItem(help, "MNDocDisp", QStringLiteral("ﾄﾞｷｭﾒﾝﾄの表示"));
     m_MNRevDisp = menuItem(help, "MNRevDisp", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報..."));
     help->addSeparator()->setObjectName("N3");
-    m_HomePageDisp = menuItem(help, "HomePageDisp", QStringLiteral("TESSIL ホームページ"));
+    m_HomePageDisp = menuItem(help, "HomePageDisp", QStringLiteral("TESSILホームページ"));
     connect(m_MNRevDisp, &QAction::triggered, this, &TMain::MNRevDispClick);
 }
 
@@ -397,7 +398,7 @@ void TMain::attach(TEnv& env, TEditFile& edit_file, TAboutBox& about_box, EventW
 }
 
 void TMain::setDataFileText(const QString& name) {
-    m_DataFile->setEditText(name);
+    m_commandLineFile = name;
 }
 
 void TMain::mirrorControls() {
@@ -738,6 +739,11 @@ void TMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     drawLogo();
     FormPaint();
+    if (!m_formShown) {
+        // Once the window is on the screen, so that the document can open over it.
+        m_formShown = true;
+        QMetaObject::invokeMethod(this, &TMain::FormShow, Qt::QueuedConnection);
+    }
 }
 
 void TMain::drawLogo() {
@@ -772,6 +778,10 @@ void TMain::closeEvent(QCloseEvent* event) {
         StopBtnClick();
         event->ignore();
         return;
+    }
+    if (!m_closeSaved) {
+        m_closeSaved = true;
+        saveAtClose();
     }
     event->accept();
 }
