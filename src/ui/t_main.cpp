@@ -138,6 +138,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), m_messages(this) {
     setCentralWidget(central);
     buildStatusBar();
 
+    m_Timer.setParent(this);
     m_Timer.setObjectName("Timer");
     m_Timer.setInterval(1000);
     connect(&m_Timer, &QTimer::timeout, this, &TMain::TimerTimer);
