@@ -137,6 +137,13 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), m_messages(this) {
     layout->addLayout(body, 1);
     setCentralWidget(central);
     buildStatusBar();
+    // The keyboard's way through the window: the speed first, then the file, the memo, the
+    // practice controls top to bottom.
+    QWidget* order[] = {m_ToneSpdExe, m_DataFile, m_Memo,  m_SMode, m_RMode,    m_LMode,  m_NMode,
+                        m_XMode,      m_YMode,    m_JMode, m_AMode, m_StartBtn, m_StopBtn};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_ToneSpdExe->setFocus();
 
     m_Timer.setParent(this);
     m_Timer.setObjectName("Timer");
