@@ -447,7 +447,7 @@ QString TMain::statusText(int panel) const {
 
 void TMain::setPanel(int panel, const QString& text) {
     m_Status[panel]->setText(text);
-    if (m_host) m_host->channel().windowStatus(panel, text.toStdString());
+    if (m_host) m_host->practiceChannel().windowStatus(panel, text.toStdString());
 }
 
 int TMain::memoLineCount() const {
