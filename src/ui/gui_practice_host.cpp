@@ -7,7 +7,7 @@
 namespace tavy {
 
 GuiPracticeDevices::GuiPracticeDevices(PracticeView& view, EventWriter& events)
-    : channel(clock, events, view, /*trace_output=*/false),
+    : channel(clock, events, view, /*trace_output=*/false, Handoff::Block),
       outputs(PracticeOutputs::live(clock, channel, &channel)) {}
 
 GuiPracticeHost::GuiPracticeHost(SettingsModel& settings, PracticeText& text, PracticeView& view,
