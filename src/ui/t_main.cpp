@@ -137,7 +137,15 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), m_messages(this) {
     layout->addLayout(body, 1);
     setCentralWidget(central);
     buildStatusBar();
+    // The keyboard's way through the window: the speed first, then the file, the memo, the
+    // practice controls top to bottom.
+    QWidget* order[] = {m_ToneSpdExe, m_DataFile, m_Memo,  m_SMode, m_RMode,    m_LMode,  m_NMode,
+                        m_XMode,      m_YMode,    m_JMode, m_AMode, m_StartBtn, m_StopBtn};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_ToneSpdExe->setFocus();
 
+    m_Timer.setParent(this);
     m_Timer.setObjectName("Timer");
     m_Timer.setInterval(1000);
     connect(&m_Timer, &QTimer::timeout, this, &TMain::TimerTimer);
@@ -440,7 +448,7 @@ QString TMain::statusText(int panel) const {
 
 void TMain::setPanel(int panel, const QString& text) {
     m_Status[panel]->setText(text);
-    if (m_host) m_host->channel().windowStatus(panel, text.toStdString());
+    if (m_host) m_host->practiceChannel().windowStatus(panel, text.toStdString());
 }
 
 int TMain::memoLineCount() const {
