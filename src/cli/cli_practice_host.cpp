@@ -7,10 +7,12 @@
 namespace tavy {
 
 CliPracticeHost::CliPracticeHost(const SettingsModel& settings, CliTimeline& timeline,
-                                 AudioSystem& audio, const Clock& clock, SpeakerDevice speaker,
-                                 PracticeText& text, KeySource* keyboard)
-    : m_settings(settings), m_timeline(timeline), m_audio(audio), m_clock(clock),
-      m_speaker(std::move(speaker)), m_text(text), m_keyboard(keyboard) {}
+                                 MessageSink& output_messages, AudioSystem& audio,
+                                 const Clock& clock, SpeakerDevice speaker, PracticeText& text,
+                                 KeySource* keyboard)
+    : m_settings(settings), m_timeline(timeline), m_output_messages(output_messages),
+      m_audio(audio), m_clock(clock), m_speaker(std::move(speaker)), m_text(text),
+      m_keyboard(keyboard) {}
 
 int CliPracticeHost::setting(SettingId id) const {
     return m_settings.value(id);
@@ -25,7 +27,8 @@ int CliPracticeHost::JoyCount() const {
 }
 
 std::unique_ptr<ToneOutput> CliPracticeHost::makeToneOutput(const ToneParams& params) {
-    return tavy::makeToneOutput(params, {m_audio, m_clock, m_speaker, m_timeline, &m_timeline});
+    return tavy::makeToneOutput(params,
+                                {m_audio, m_clock, m_speaker, m_output_messages, &m_timeline});
 }
 
 int CliPracticeHost::GetRandom(int n) {

@@ -18,10 +18,11 @@ class SettingsModel;
 class CliPracticeHost final : public PracticeHost {
 public:
     // `keyboard` may be null: no key contacts. `speaker` is the PC speaker a BEEP practice drives
-    // (Kind::None: the ports are emulated silently, as a render on the virtual clock wants).
-    CliPracticeHost(const SettingsModel& settings, CliTimeline& timeline, AudioSystem& audio,
-                    const Clock& clock, SpeakerDevice speaker, PracticeText& text,
-                    KeySource* keyboard);
+    // (Kind::None: the ports are emulated silently, as a render on the virtual clock wants). The
+    // tone outputs show their errors through `output_messages`.
+    CliPracticeHost(const SettingsModel& settings, CliTimeline& timeline,
+                    MessageSink& output_messages, AudioSystem& audio, const Clock& clock,
+                    SpeakerDevice speaker, PracticeText& text, KeySource* keyboard);
 
     int setting(SettingId id) const override;
     std::string settingText(SettingId id) const override;
@@ -52,6 +53,7 @@ public:
 private:
     const SettingsModel& m_settings;
     CliTimeline& m_timeline;
+    MessageSink& m_output_messages;
     AudioSystem& m_audio;
     const Clock& m_clock;
     SpeakerDevice m_speaker;

@@ -1,5 +1,6 @@
 #include "cli/cli_timeline.h"
 
+#include "cli/terminal_text.h"
 #include "settings/settings_model.h"
 
 #include <algorithm>
@@ -97,8 +98,7 @@ void CliTimeline::callOnMain(std::function<void(TimeNs)> call) {
 void CliTimeline::showMessage(std::string_view text, std::string_view caption) {
     callOnMain([this, message = std::string(text), title = std::string(caption)](TimeNs t) {
         m_events.message(t, message);
-        if (!title.empty()) m_err << title << ": ";
-        m_err << message << '\n';
+        m_err << escapeLines(title.empty() ? message : title + ": " + message);
     });
 }
 
