@@ -170,5 +170,18 @@ TEST(CliOutputFailure, soundDeviceThatCannotBeOpened_exitsOne) {
     EXPECT_THAT(readFile(logs.path() / "err.txt"), HasSubstr("tavy-cli: the tone output"));
 }
 
+// The survey keeps the sound libraries' own complaints (here alsa-lib's about a broken
+// configuration) off standard error; the findings already say what is missing.
+TEST(CliSurvey, soundLibrariesChatter_staysOffStandardError) {
+    TempDir config, logs;
+    const auto bad_config = logs.write("asound.conf", "garbage {{{\n");
+    CliProcess cli({"settings", "--config", config.path().string()}, logs.path() / "err.txt",
+                   {"ALSA_CONFIG_PATH=" + bad_config.string(), "SDL_AUDIODRIVER=alsa"});
+    const int status = cli.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(logs.path() / "err.txt"), "");
+}
+
 } // namespace
 } // namespace tavy::test
