@@ -29,13 +29,35 @@ FailLargeAllocations::~FailLargeAllocations() {
 
 } // namespace tavy::test
 
-// The replaceable allocation functions of this test executable. Over-aligned forms keep their
-// library versions: nothing large the tests fail is over-aligned.
+// The replaceable allocation functions of this test executable, every form that a plain delete may
+// free (so a sanitizer never sees one library's allocation freed by another). Over-aligned forms
+// keep their library versions, which pair only with each other: nothing the tests fail is
+// over-aligned.
 void* operator new(std::size_t bytes) {
     return tavy::test::allocate(bytes);
 }
 void* operator new[](std::size_t bytes) {
     return tavy::test::allocate(bytes);
+}
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+        return tavy::test::allocate(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+        return tavy::test::allocate(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
