@@ -1,14 +1,16 @@
 #include "cli/practice_session.h"
 
 #include "cli/cli_practice_host.h"
-#include "cli/cli_timeline.h"
-#include "cli/event_writer.h"
+#include "cli/cli_view.h"
 #include "cli/exit_status.h"
 #include "cli/output_file.h"
 #include "cli/scripted_key.h"
-#include "cli/settings_command.h"
 #include "cli/silent_audio.h"
 #include "cli/stop_signals.h"
+#include "host/environment.h"
+#include "host/event_writer.h"
+#include "host/practice_channel.h"
+#include "host/practice_outputs.h"
 #include "platform/real_clock.h"
 #include "platform/speaker_survey.h"
 #include "platform/virtual_clock.h"
@@ -20,7 +22,6 @@
 #include "sound/audio_file_writer.h"
 #include "sound/render_sink.h"
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,22 +36,6 @@ namespace {
 // The first tone output a render records: 2 MIDI (the built-in synthesizer) and 3 WAVE sound in
 // the mixer; 0 (none) and 1 (the PC speaker) never reach it.
 constexpr int kFirstRecordedOutput = 2;
-
-// The messages of the tone outputs and the audio device: shown as every message is, and
-// remembered, for a run whose output could not be created has failed, however long it ran.
-class OutputMessages final : public MessageSink {
-public:
-    explicit OutputMessages(MessageSink& shown) : m_shown(shown) {}
-    void showMessage(std::string_view text, std::string_view caption) override {
-        m_failed.store(true);
-        m_shown.showMessage(text, caption);
-    }
-    bool failed() const { return m_failed.load(); }
-
-private:
-    MessageSink& m_shown;
-    std::atomic<bool> m_failed{false};
-};
 
 // The target of --wav as it will be written: a symlink leads to its file, which is replaced
 // where it lies. A folder or a device is refused: the render is built beside its target and
@@ -145,8 +130,11 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     }
 
     EventWriter events(events_stream, options.realClock);
-    CliTimeline timeline(*clock, events, err, options.traceOutput);
+    CliView view(err);
+    PracticeChannel timeline(*clock, events, view, options.traceOutput,
+                             options.realClock ? Handoff::Block : Handoff::Spin);
     const std::unique_ptr<SettingsModel> settings = openEnvironment(options.configDir, timeline);
+    view.setSettings(*settings);
     if (auto error = applySettings(options, *settings)) return badArgument(err, *error);
     if (wav_writer && settings->value(SettingId::SndSel) < kFirstRecordedOutput)
         return badArgument(err,
@@ -162,32 +150,29 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     SessionPlan& plan = std::get<SessionPlan>(prepared);
     plan.inputs.push_back(ConfigFileStore::fileFor(options.configDir).string());
-    std::vector<std::pair<std::string, std::string>> outputs;
-    if (events_file) outputs.emplace_back("--events", events_file->path());
-    if (memo_file) outputs.emplace_back("--memo", memo_file->path());
-    if (wav_writer) outputs.emplace_back("--wav", wav_target);
-    if (auto clash = outputOverInput(outputs, plan.inputs)) return badArgument(err, *clash);
+    std::vector<std::pair<std::string, std::string>> output_paths;
+    if (events_file) output_paths.emplace_back("--events", events_file->path());
+    if (memo_file) output_paths.emplace_back("--memo", memo_file->path());
+    if (wav_writer) output_paths.emplace_back("--wav", wav_target);
+    if (auto clash = outputOverInput(output_paths, plan.inputs)) return badArgument(err, *clash);
     // A signal while loading: nothing has run, nothing is written.
     if (options.stopSignals && options.stopSignals->caught() != 0) return kExitCouldNotStart;
 
-    OutputMessages output_messages(timeline);
-    std::unique_ptr<AudioSystem> audio;
-    RenderSink* render = nullptr;
-    if (wav_writer) {
-        auto sink = std::make_unique<RenderSink>(*virtual_clock, std::move(wav_writer));
-        render = sink.get();
-        audio = std::move(sink);
-    } else if (options.audio) {
-        audio = makeDeviceAudioSystem(*clock, output_messages);
-    } else {
-        audio = std::make_unique<SilentAudio>();
-    }
-
-    ScriptedKey key;
     // Only a live run drives the PC speaker; anything else emulates its ports silently.
     const SpeakerDevice speaker = options.audio ? findSpeaker() : SpeakerDevice{};
-    CliPracticeHost host(*settings, timeline, output_messages, *audio, *clock, speaker, text,
-                         plan.keys.empty() ? nullptr : &key);
+    RenderSink* render = nullptr;
+    const auto make_audio = [&](MessageSink& messages) -> std::unique_ptr<AudioSystem> {
+        if (wav_writer) {
+            auto sink = std::make_unique<RenderSink>(*virtual_clock, std::move(wav_writer));
+            render = sink.get();
+            return sink;
+        }
+        if (options.audio) return makeDeviceAudioSystem(*clock, messages, &timeline);
+        return std::make_unique<SilentAudio>();
+    };
+    PracticeOutputs outputs(make_audio, speaker, *clock, timeline, &timeline);
+    ScriptedKey key;
+    CliPracticeHost host(*settings, timeline, outputs, text, plan.keys.empty() ? nullptr : &key);
 
     // The timed actions: the script's key changes, then Stop (at one instant, key changes and Stop
     // come before the tick). A virtual run schedules them on the clock; the tone stream is built
@@ -209,12 +194,12 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     thread = std::make_unique<ToneThread>(plan.mode, host, *clock, std::move(plan.run));
     // A signal presses Stop; the run then ends and finishes its outputs as any stopped run does.
     if (options.stopSignals) options.stopSignals->setStopAction([&thread] { thread->Terminate(); });
-    timeline.consumeUntilDone(*settings, std::move(actions));
+    timeline.consumeUntilDone(std::move(actions));
     if (options.stopSignals) options.stopSignals->setStopAction({});
     thread.reset();
 
     int status = kExitRan;
-    if (output_messages.failed())
+    if (outputs.failed())
         status = cannotRun(
             err, "the tone output (SndSel=" + std::to_string(settings->value(SettingId::SndSel)) +
                      ") failed; the practice was not heard or recorded");
@@ -223,7 +208,7 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
         if (!render->finish(error)) status = cannotRun(err, "--wav: " + error);
     }
     if (memo_file) {
-        memo_file->stream() << timeline.memo().text();
+        memo_file->stream() << view.memo().text();
         if (auto error = memo_file->commit())
             status = cannotRun(err, "--memo: " + memo_file->path() + ": " + *error);
     }

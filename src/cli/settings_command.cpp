@@ -1,13 +1,12 @@
 #include "cli/settings_command.h"
 
 #include "cli/exit_status.h"
-#include "cli/system_device_survey.h"
 #include "cli/terminal_text.h"
 #include "engine/message_sink.h"
-#include "settings/config_file_store.h"
+#include "host/environment.h"
+#include "host/system_device_survey.h"
 #include "settings/setting_table.h"
 #include "settings/settings_model.h"
-#include "settings/settings_persistence.h"
 #include "settings/startup_survey.h"
 
 #include <cerrno>
@@ -86,28 +85,7 @@ void printSettings(const SettingsModel& model, ListingLines& out) {
     }
 }
 
-StartupSurvey surveyThisMachine() {
-    SystemDeviceSurvey devices;
-    return deriveStartupSurvey(devices.survey());
-}
-
-// A file that cannot be read is said, and the defaults stay in force.
-void loadStored(SettingsModel& model, const std::optional<std::filesystem::path>& configDir,
-                MessageSink& sink) {
-    const ConfigFileStore store(ConfigFileStore::fileFor(configDir));
-    if (const auto& problem = store.readProblem())
-        sink.showMessage(std::string(kSettingsUnreadable) + "\n" + describe(*problem));
-    loadAtStart(model, store);
-}
-
 } // namespace
-
-std::unique_ptr<SettingsModel>
-openEnvironment(const std::optional<std::filesystem::path>& configDir, MessageSink& sink) {
-    auto model = std::make_unique<SettingsModel>(surveyThisMachine(), sink);
-    loadStored(*model, configDir, sink);
-    return model;
-}
 
 int runSettingsCommand(const SettingsCommandOptions& options, std::ostream& out,
                        std::ostream& err) {
@@ -121,7 +99,7 @@ int runSettingsCommand(const SettingsCommandOptions& options, DeviceSurvey& devi
     MessageLines messages(listing, err);
     SettingsModel model(deriveStartupSurvey(devices.survey()), messages);
     printSurvey(model.survey(), listing);
-    loadStored(model, options.configDir, messages);
+    loadStoredSettings(model, options.configDir, messages);
     printSettings(model, listing);
     if (auto error = listing.finish())
         return cannotRun(err, "settings: standard output: " + *error);

@@ -6,7 +6,7 @@
 #include "cli/settings_command.h"
 #include "cli_run_support.h"
 #include "common/failing_allocation_support.h"
-#include "settings/device_survey.h"
+#include "platform/device_survey.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
