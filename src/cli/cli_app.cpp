@@ -48,7 +48,8 @@ void finishSessionOptions(SessionOptions& options, const SessionExtras& extras) 
 
 } // namespace
 
-int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           StopSignals* signals) {
     CLI::App app{"TAVY-Pro: Morse practice without a window", "tavy-cli"};
     app.require_subcommand(1);
 
@@ -60,20 +61,21 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                              "send this text (ASCII, half-width kana, ヰ, ヱ)");
     play_command->add_option("--mode", play.mode, "practice mode: -2 speed test, -1 repeat, 0-7")
         ->check(CLI::Range(-2, 7));
-    play_command->add_option("--repeat-file", play.repeatFile, "memo whose text --mode -1 repeats")
-        ->check(CLI::ExistingFile);
+    play_command->add_option("--repeat-file", play.repeatFile,
+                             "memo whose text --mode -1 repeats (- for standard input)");
     play_command->add_option("--stop-after", play.stopAfterMs, "press Stop at this time (ms)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(std::int64_t{0}, kLongestRunMs));
 
     DecodeOptions decode;
     SessionExtras decode_extras;
     CLI::App* decode_command = app.add_subcommand("decode", "run send practice on a scripted key");
     addSessionOptions(*decode_command, decode.session, decode_extras);
-    decode_command->add_option("--keys", decode.keysPath, "lines \"T BITS\" (ms, contacts)")
-        ->required()
-        ->check(CLI::ExistingFile);
+    decode_command
+        ->add_option("--keys", decode.keysPath,
+                     "lines \"T BITS\" (ms, contacts); - for standard input")
+        ->required();
     decode_command->add_option("--tail", decode.tailMs, "stop this many ms after the last line")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(std::int64_t{0}, kLongestRunMs));
 
     SettingsCommandOptions settings;
     CLI::App* settings_command =
@@ -94,6 +96,8 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         return badArgument(err, e.what());
     }
 
+    play.session.stopSignals = signals;
+    decode.session.stopSignals = signals;
     if (*play_command) {
         finishSessionOptions(play.session, play_extras);
         if (play.text.has_value() == play.mode.has_value())

@@ -7,7 +7,11 @@
 
 namespace tavy {
 
-// Runs one command line. The timeline for "--events -" goes to `out`; messages to `err`.
-int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+class StopSignals;
+
+// Runs one command line. The timeline for "--events -" goes to `out`; messages to `err`. `signals`
+// (null in tests that run it in-process) stop a practice as the Stop button does.
+int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           StopSignals* signals = nullptr);
 
 } // namespace tavy

@@ -1,14 +1,17 @@
 #pragma once
 // What tavy-cli shows of a practice: the practice memo as the main window would show it (written to
-// --memo at the end), and every message box as a line on standard error.
+// --memo at the end), and every message box as a line on standard error, its control characters
+// escaped.
 //
 // Used on the CLI's main thread only (the practice channel's consumer).
 
+#include "cli/terminal_text.h"
 #include "host/practice_view.h"
 #include "practice/practice_memo.h"
 #include "settings/settings_model.h"
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace tavy {
@@ -26,8 +29,8 @@ public:
     void addMemoLine(std::string_view text) override { m_memo.addLine(text); }
     void setStatusPanel(int, std::string_view) override {} // the timeline has it
     void showMessage(std::string_view text, std::string_view caption) override {
-        if (!caption.empty()) m_err << caption << ": ";
-        m_err << text << '\n';
+        m_err << escapeLines(caption.empty() ? std::string(text)
+                                             : std::string(caption) + ": " + std::string(text));
     }
 
     const PracticeMemo& memo() const { return m_memo; }

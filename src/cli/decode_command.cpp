@@ -1,17 +1,19 @@
 #include "cli/decode_command.h"
 
 #include "cli/exit_status.h"
+#include "cli/input_file.h"
 #include "cli/key_script.h"
 #include "cli/practice_session.h"
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace tavy {
 
 int runDecodeCommand(const DecodeOptions& options, std::ostream& out, std::ostream& err) {
-    std::ifstream in(options.keysPath);
-    if (!in) return badArgument(err, "--keys: cannot read " + options.keysPath.string());
+    auto script = readInputFile("--keys", options.keysPath, err);
+    if (const int* status = std::get_if<int>(&script)) return *status;
+    std::istringstream in(std::move(std::get<std::string>(script)));
     auto parsed = parseKeyScript(in);
     if (const auto* error = std::get_if<KeyScriptError>(&parsed))
         return badArgument(err, "--keys " + options.keysPath.string() + " line " +
@@ -23,6 +25,7 @@ int runDecodeCommand(const DecodeOptions& options, std::ostream& out, std::ostre
     const TimeNs last_ns = plan.keys.empty() ? 0 : plan.keys.back().t;
     plan.stopAt = last_ns + options.tailMs * kNsPerMs;
 
+    if (options.keysPath != "-") plan.inputs.push_back(options.keysPath.string());
     return runPracticeSession(
         options.session, [&plan](SessionPrepare&) { return std::move(plan); }, out, err);
 }

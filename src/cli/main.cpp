@@ -1,7 +1,11 @@
 #include "cli/cli_app.h"
+#include "cli/stop_signals.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
-    return tavy::runCli(argc, argv, std::cout, std::cerr);
+    tavy::StopSignals signals;
+    const int status = tavy::runCli(argc, argv, std::cout, std::cerr, &signals);
+    signals.endByCaughtSignal();
+    return status;
 }

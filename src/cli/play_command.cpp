@@ -1,6 +1,7 @@
 #include "cli/play_command.h"
 
 #include "cli/exit_status.h"
+#include "cli/input_file.h"
 #include "cli/practice_session.h"
 #include "cli/text_argument.h"
 #include "platform/cp932_single_byte.h"
@@ -9,11 +10,10 @@
 #include "practice/tone_thread.h"
 #include "settings/settings_model.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cassert>
+#include <new>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace tavy {
 
@@ -25,17 +25,23 @@ constexpr int kKeyboardInputMode = 2;
 constexpr int kFirstFileMode = 3;
 
 // The memo of an earlier run (UTF-8, as --memo writes it) becomes the text Repeat plays, as the
-// main window copies its memo lines into the viewer.
-bool loadRepeatText(const std::filesystem::path& path, PracticeText& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> lines;
-    for (const std::string& line : splitTextLines(bytes))
-        lines.push_back(practiceBytesFromDisplay(line));
-    text.replaceAll(std::move(lines));
+// main window copies its memo lines into the viewer. The exit status when it cannot be read.
+std::optional<int> loadRepeatText(const std::filesystem::path& path, PracticeText& text,
+                                  std::ostream& err) {
+    auto read = readInputFile("--repeat-file", path, err);
+    if (const int* status = std::get_if<int>(&read)) return *status;
+    try {
+        const TextLines memo = TextLines::fromFileBytes(std::move(std::get<std::string>(read)));
+        TextLines lines;
+        for (std::size_t i = 0; i < memo.size(); ++i)
+            lines.push_back(practiceBytesFromDisplay(memo[i]));
+        text.replaceAll(std::move(lines));
+    } catch (const std::bad_alloc&) {
+        return cannotRun(err, "--repeat-file: " +
+                                  describe({FileProblem::Reason::OutOfMemory, path.string()}));
+    }
     text.TrimBlankLines();
-    return true;
+    return std::nullopt;
 }
 
 std::variant<SessionPlan, int> planText(const PlayOptions& options, SessionPrepare& context) {
@@ -62,9 +68,9 @@ std::variant<SessionPlan, int> planMode(const PlayOptions& options, SessionPrepa
 
     if (plan.mode == kModeRepeat) {
         if (!options.repeatFile) return badArgument(context.err, "--mode -1: needs --repeat-file");
-        if (!loadRepeatText(*options.repeatFile, context.text))
-            return badArgument(context.err,
-                               "--repeat-file: cannot read " + options.repeatFile->string());
+        if (auto status = loadRepeatText(*options.repeatFile, context.text, context.err))
+            return *status;
+        if (*options.repeatFile != "-") plan.inputs.push_back(options.repeatFile->string());
         // A repeat never loops: Repeat unticks the loop box.
         settings.setValue(SettingId::LMode, 0);
     }
@@ -73,8 +79,14 @@ std::variant<SessionPlan, int> planMode(const PlayOptions& options, SessionPrepa
         const int file_mode =
             context.text.LoadPractice(settings.text(SettingId::DataFile),
                                       settings.text(SettingId::DataDir), context.messages);
-        if (file_mode < 0) return kExitCouldNotStart;
+        if (file_mode < 0) {
+            // The message names no file; a second line says which one and why.
+            const auto problem = context.text.lastProblem();
+            assert(problem);
+            return cannotRun(context.err, describe(*problem));
+        }
         if (file_mode > 0) plan.mode = file_mode;
+        plan.inputs.push_back(context.text.path());
     }
     if (!options.stopAfterMs) {
         if (plan.mode == kKeyboardInputMode)

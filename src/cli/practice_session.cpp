@@ -3,8 +3,10 @@
 #include "cli/cli_practice_host.h"
 #include "cli/cli_view.h"
 #include "cli/exit_status.h"
+#include "cli/output_file.h"
 #include "cli/scripted_key.h"
 #include "cli/silent_audio.h"
+#include "cli/stop_signals.h"
 #include "host/environment.h"
 #include "host/event_writer.h"
 #include "host/practice_channel.h"
@@ -15,51 +17,53 @@
 #include "practice/practice_text.h"
 #include "practice/rand_pick.h"
 #include "practice/random_source.h"
+#include "settings/config_file_store.h"
 #include "settings/settings_model.h"
 #include "sound/audio_file_writer.h"
 #include "sound/render_sink.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <variant>
 
 namespace tavy {
 
 namespace {
 
-// The practice memo, written beside its target and moved into place at the end, so a run that
-// fails never leaves half a memo under the name.
-class MemoFile {
-public:
-    explicit MemoFile(std::string path) : m_path(std::move(path)), m_part(m_path + ".part") {
-        m_stream.open(m_part, std::ios::binary | std::ios::trunc);
-    }
-    ~MemoFile() {
-        if (!m_done) std::remove(m_part.c_str());
-    }
-    MemoFile(const MemoFile&) = delete;
-    MemoFile& operator=(const MemoFile&) = delete;
+// The first tone output a render records: 2 MIDI (the built-in synthesizer) and 3 WAVE sound in
+// the mixer; 0 (none) and 1 (the PC speaker) never reach it.
+constexpr int kFirstRecordedOutput = 2;
 
-    bool isOpen() const { return m_stream.is_open(); }
-    // False when the memo could not be written or moved into place.
-    bool write(const std::string& text) {
-        m_stream << text;
-        m_stream.close();
-        if (!m_stream) return false;
-        m_done = std::rename(m_part.c_str(), m_path.c_str()) == 0;
-        return m_done;
-    }
-    const std::string& path() const { return m_path; }
+// The target of --wav as it will be written: a symlink leads to its file, which is replaced
+// where it lies. A folder or a device is refused: the render is built beside its target and
+// moved over it, which must never replace a device node. Returns the refusal, or sets `target`.
+std::optional<std::string> resolveWavTarget(const std::string& path, std::string& target) {
+    std::error_code error;
+    target = followLinks(path);
+    const auto status = std::filesystem::status(target, error);
+    if (std::filesystem::is_directory(status)) return path + ": フォルダです";
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return path + ": 通常のファイルではないので書き出せません";
+    return std::nullopt;
+}
 
-private:
-    std::string m_path;
-    std::string m_part;
-    std::ofstream m_stream;
-    bool m_done = false;
-};
+// The first output that would replace one of the inputs, named for the message.
+std::optional<std::string>
+outputOverInput(const std::vector<std::pair<std::string, std::string>>& outputs,
+                const std::vector<std::string>& inputs) {
+    for (const auto& [option, path] : outputs) {
+        const auto output = fileIdentity(path);
+        if (!output) continue;
+        for (const std::string& input : inputs) {
+            if (fileIdentity(input) == output)
+                return option + ": " + path + " は入力ファイル " + input + " と同じファイルです";
+        }
+    }
+    return std::nullopt;
+}
 
 // Applies --speed, then every --set in order, as changes in the dialog would be made.
 std::optional<std::string> applySettings(const SessionOptions& options, SettingsModel& settings) {
@@ -82,28 +86,35 @@ std::optional<std::string> applySettings(const SessionOptions& options, Settings
 int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare, std::ostream& out,
                        std::ostream& err) {
     // The outputs first, so a path that cannot be written is a bad argument before anything runs.
-    std::ofstream events_file;
+    // Each is written under a temporary name and replaces its target only at the end.
+    std::unique_ptr<OutputFile> events_file;
     std::ostream* events_stream = nullptr;
     if (options.eventsPath && *options.eventsPath == "-") {
         events_stream = &out;
     } else if (options.eventsPath) {
-        events_file.open(*options.eventsPath, std::ios::binary | std::ios::trunc);
-        if (!events_file) return badArgument(err, "--events: cannot write " + *options.eventsPath);
-        events_stream = &events_file;
+        auto created = OutputFile::create(*options.eventsPath);
+        if (const auto* error = std::get_if<std::string>(&created))
+            return badArgument(err, "--events: " + *error);
+        events_file = std::move(std::get<std::unique_ptr<OutputFile>>(created));
+        events_stream = &events_file->stream();
     }
-    std::unique_ptr<MemoFile> memo_file;
+    std::unique_ptr<OutputFile> memo_file;
     if (options.memoPath) {
-        memo_file = std::make_unique<MemoFile>(*options.memoPath);
-        if (!memo_file->isOpen())
-            return badArgument(err, "--memo: cannot write " + *options.memoPath);
+        auto created = OutputFile::create(*options.memoPath);
+        if (const auto* error = std::get_if<std::string>(&created))
+            return badArgument(err, "--memo: " + *error);
+        memo_file = std::move(std::get<std::unique_ptr<OutputFile>>(created));
     }
     std::unique_ptr<AudioFileWriter> wav_writer;
+    std::string wav_target;
     if (options.wavPath) {
         if (options.realClock)
             return badArgument(err, "--wav: renders on the virtual clock; leave out --clock real "
                                     "and --audio");
+        if (auto refusal = resolveWavTarget(*options.wavPath, wav_target))
+            return badArgument(err, "--wav: " + *refusal);
         std::string error;
-        wav_writer = AudioFileWriter::open(*options.wavPath, error);
+        wav_writer = AudioFileWriter::open(wav_target, error);
         if (!wav_writer) return badArgument(err, "--wav: " + error);
     }
 
@@ -125,6 +136,11 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     const std::unique_ptr<SettingsModel> settings = openEnvironment(options.configDir, timeline);
     view.setSettings(*settings);
     if (auto error = applySettings(options, *settings)) return badArgument(err, *error);
+    if (wav_writer && settings->value(SettingId::SndSel) < kFirstRecordedOutput)
+        return badArgument(err,
+                           "--wav: SndSel=" + std::to_string(settings->value(SettingId::SndSel)) +
+                               " is not recorded; a render records SndSel=2 (MIDI) and "
+                               "SndSel=3 (WAVE)");
     sharedRandom().setFixedSeed(options.seed);
     programRandPick(); // built (and seeded) now, as at program start, not in the middle of a run
 
@@ -133,23 +149,29 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     auto prepared = prepare(context);
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     SessionPlan& plan = std::get<SessionPlan>(prepared);
+    plan.inputs.push_back(ConfigFileStore::fileFor(options.configDir).string());
+    std::vector<std::pair<std::string, std::string>> output_paths;
+    if (events_file) output_paths.emplace_back("--events", events_file->path());
+    if (memo_file) output_paths.emplace_back("--memo", memo_file->path());
+    if (wav_writer) output_paths.emplace_back("--wav", wav_target);
+    if (auto clash = outputOverInput(output_paths, plan.inputs)) return badArgument(err, *clash);
+    // A signal while loading: nothing has run, nothing is written.
+    if (options.stopSignals && options.stopSignals->caught() != 0) return kExitCouldNotStart;
 
-    std::unique_ptr<AudioSystem> audio;
-    RenderSink* render = nullptr;
-    if (wav_writer) {
-        auto sink = std::make_unique<RenderSink>(*virtual_clock, std::move(wav_writer));
-        render = sink.get();
-        audio = std::move(sink);
-    } else if (options.audio) {
-        audio = makeDeviceAudioSystem(*clock, timeline, &timeline);
-    } else {
-        audio = std::make_unique<SilentAudio>();
-    }
-
-    ScriptedKey key;
     // Only a live run drives the PC speaker; anything else emulates its ports silently.
     const SpeakerDevice speaker = options.audio ? findSpeaker() : SpeakerDevice{};
-    PracticeOutputs outputs(std::move(audio), speaker, *clock, timeline, &timeline);
+    RenderSink* render = nullptr;
+    const auto make_audio = [&](MessageSink& messages) -> std::unique_ptr<AudioSystem> {
+        if (wav_writer) {
+            auto sink = std::make_unique<RenderSink>(*virtual_clock, std::move(wav_writer));
+            render = sink.get();
+            return sink;
+        }
+        if (options.audio) return makeDeviceAudioSystem(*clock, messages, &timeline);
+        return std::make_unique<SilentAudio>();
+    };
+    PracticeOutputs outputs(make_audio, speaker, *clock, timeline, &timeline);
+    ScriptedKey key;
     CliPracticeHost host(*settings, timeline, outputs, text, plan.keys.empty() ? nullptr : &key);
 
     // The timed actions: the script's key changes, then Stop (at one instant, key changes and Stop
@@ -170,25 +192,36 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     // The practice thread cannot move the clock before the main thread consumes its first
     // synchronous call, so `thread` is set before any action can run.
     thread = std::make_unique<ToneThread>(plan.mode, host, *clock, std::move(plan.run));
+    // A signal presses Stop; the run then ends and finishes its outputs as any stopped run does.
+    if (options.stopSignals) options.stopSignals->setStopAction([&thread] { thread->Terminate(); });
     timeline.consumeUntilDone(std::move(actions));
+    if (options.stopSignals) options.stopSignals->setStopAction({});
     thread.reset();
 
     int status = kExitRan;
+    if (outputs.failed())
+        status = cannotRun(
+            err, "the tone output (SndSel=" + std::to_string(settings->value(SettingId::SndSel)) +
+                     ") failed; the practice was not heard or recorded");
     if (render) {
         std::string error;
-        if (!render->finish(error)) {
-            err << "tavy-cli: --wav: " << error << '\n';
-            status = kExitCouldNotStart;
-        }
+        if (!render->finish(error)) status = cannotRun(err, "--wav: " + error);
     }
-    if (memo_file && !memo_file->write(view.memo().text())) {
-        err << "tavy-cli: --memo: cannot write " << memo_file->path() << '\n';
-        status = kExitCouldNotStart;
+    if (memo_file) {
+        memo_file->stream() << view.memo().text();
+        if (auto error = memo_file->commit())
+            status = cannotRun(err, "--memo: " + memo_file->path() + ": " + *error);
     }
     if (timeline.overflowCount() > 0)
         err << "tavy-cli: " << timeline.overflowCount()
             << " events were lost: the timeline could not keep up\n";
-    if (events_stream) events_stream->flush();
+    const std::string events_name = events_file ? events_file->path() : "-";
+    if (auto error = events.finish()) {
+        status = cannotRun(err, "--events " + events_name + ": " + *error);
+    } else if (events_file) {
+        if (auto commit_error = events_file->commit())
+            status = cannotRun(err, "--events " + events_name + ": " + *commit_error);
+    }
     return status;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -22,9 +23,10 @@ class SettingsModel;
 // What a command asks the session to run.
 struct SessionPlan {
     int mode = 0;
-    ToneThread::Run run;          // empty: the mode's own run
-    std::optional<TimeNs> stopAt; // Stop pressed at this time on the timeline
-    std::vector<KeyChange> keys;  // the keyboard contacts over time
+    ToneThread::Run run;             // empty: the mode's own run
+    std::optional<TimeNs> stopAt;    // Stop pressed at this time on the timeline
+    std::vector<KeyChange> keys;     // the keyboard contacts over time
+    std::vector<std::string> inputs; // the files the run reads: no output may replace one
 };
 
 // What a command may use while it prepares its plan (main thread).

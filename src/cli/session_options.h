@@ -9,6 +9,12 @@
 
 namespace tavy {
 
+class StopSignals;
+
+// The longest time --stop-after and --tail accept, as a key script's times: a day. Longer times
+// are typing mistakes, and the bound keeps the conversion to nanoseconds far from overflow.
+constexpr std::int64_t kLongestRunMs = 24LL * 3600 * 1000;
+
 // Options every practice command takes.
 struct SessionOptions {
     std::optional<std::filesystem::path> configDir; // --config DIR
@@ -21,19 +27,20 @@ struct SessionOptions {
     bool audio = false;                             // --audio
     std::optional<std::uint32_t> seed;              // --seed N
     bool traceOutput = false;                       // --trace-output
+    StopSignals* stopSignals = nullptr; // not an option: the signals that press Stop, if any
 };
 
 struct PlayOptions {
     SessionOptions session;
     std::optional<std::string> text;                 // --text TEXT (UTF-8)
     std::optional<int> mode;                         // --mode N
-    std::optional<std::filesystem::path> repeatFile; // --repeat-file FILE
+    std::optional<std::filesystem::path> repeatFile; // --repeat-file FILE, "-" for standard input
     std::optional<std::int64_t> stopAfterMs;         // --stop-after MS
 };
 
 struct DecodeOptions {
     SessionOptions session;
-    std::filesystem::path keysPath; // --keys FILE
+    std::filesystem::path keysPath; // --keys FILE, "-" for standard input
     std::int64_t tailMs = 10000;    // --tail MS
 };
 

@@ -1,5 +1,7 @@
 #include "cli/settings_command.h"
 
+#include "cli/exit_status.h"
+#include "cli/terminal_text.h"
 #include "engine/message_sink.h"
 #include "host/environment.h"
 #include "host/system_device_survey.h"
@@ -7,45 +9,79 @@
 #include "settings/settings_model.h"
 #include "settings/startup_survey.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace tavy {
 namespace {
 
-// A message box shown while loading becomes a line where it is shown.
-class MessageLines final : public MessageSink {
+// The `name=value` lines of the listing. Every value is escaped (a line break would start a false
+// setting) and every write checked: a full disk or a closed pipe must not pass for a complete
+// listing.
+class ListingLines {
 public:
-    explicit MessageLines(std::ostream& out) : m_out(out) {}
-    void showMessage(std::string_view text, std::string_view) override {
-        m_out << "message=" << text << '\n';
+    explicit ListingLines(std::ostream& out) : m_out(out) {}
+    void line(std::string_view name, std::string_view value) {
+        if (m_errno) return;
+        errno = 0;
+        m_out << name << '=' << escapeControls(value) << '\n';
+        if (!m_out) m_errno = errno != 0 ? errno : EIO;
+    }
+    void line(std::string_view name, int value) { line(name, std::to_string(value)); }
+    // The system's reason when a line could not be written.
+    std::optional<std::string> finish() {
+        if (!m_errno) {
+            errno = 0;
+            m_out.flush();
+            if (!m_out) m_errno = errno != 0 ? errno : EIO;
+        }
+        if (!m_errno) return std::nullopt;
+        return std::strerror(*m_errno);
     }
 
 private:
     std::ostream& m_out;
+    std::optional<int> m_errno;
 };
 
-void printSurvey(const StartupSurvey& survey, std::ostream& out) {
-    out << "DSndCount=" << survey.DSndCount << '\n'
-        << "MidiCount=" << survey.MidiCount << '\n'
-        << "JoyCount=" << survey.JoyCount << '\n'
-        << "BeepEnable=" << (survey.BeepEnable ? 1 : 0) << '\n'
-        << "DefSndSel=" << survey.DefSndSel << '\n'
-        << "DefMidiDev=" << survey.DefMidiDev << '\n'
-        << "DefBeepMod=" << survey.DefBeepMod << '\n'
-        << "ExeDir=" << survey.ExeDir << '\n';
+// A message box shown while loading becomes a line where it is shown, and is said on `err` too.
+class MessageLines final : public MessageSink {
+public:
+    MessageLines(ListingLines& out, std::ostream& err) : m_out(out), m_err(err) {}
+    void showMessage(std::string_view text, std::string_view) override {
+        m_out.line("message", text);
+        m_err << escapeLines(text, "tavy-cli: ");
+    }
+
+private:
+    ListingLines& m_out;
+    std::ostream& m_err;
+};
+
+void printSurvey(const StartupSurvey& survey, ListingLines& out) {
+    out.line("DSndCount", survey.DSndCount);
+    out.line("MidiCount", survey.MidiCount);
+    out.line("JoyCount", survey.JoyCount);
+    out.line("BeepEnable", survey.BeepEnable ? 1 : 0);
+    out.line("DefSndSel", survey.DefSndSel);
+    out.line("DefMidiDev", survey.DefMidiDev);
+    out.line("DefBeepMod", survey.DefBeepMod);
+    out.line("ExeDir", survey.ExeDir);
 }
 
-void printSettings(const SettingsModel& model, std::ostream& out) {
+void printSettings(const SettingsModel& model, ListingLines& out) {
     for (int i = 0; i < kEnvSettingCount; ++i) {
         const auto id = static_cast<SettingId>(i);
         const SettingSpec& spec = settingSpec(id);
-        out << spec.name << '=';
         if (spec.kind == SettingKind::Text) {
-            out << model.text(id);
+            out.line(spec.name, model.text(id));
         } else {
-            out << model.value(id);
+            out.line(spec.name, model.value(id));
         }
-        out << '\n';
     }
 }
 
@@ -58,13 +94,16 @@ int runSettingsCommand(const SettingsCommandOptions& options, std::ostream& out,
 }
 
 int runSettingsCommand(const SettingsCommandOptions& options, DeviceSurvey& devices,
-                       std::ostream& out, std::ostream&) {
-    MessageLines messages(out);
+                       std::ostream& out, std::ostream& err) {
+    ListingLines listing(out);
+    MessageLines messages(listing, err);
     SettingsModel model(deriveStartupSurvey(devices.survey()), messages);
-    printSurvey(model.survey(), out);
-    loadStoredSettings(model, options.configDir);
-    printSettings(model, out);
-    return 0;
+    printSurvey(model.survey(), listing);
+    loadStoredSettings(model, options.configDir, messages);
+    printSettings(model, listing);
+    if (auto error = listing.finish())
+        return cannotRun(err, "settings: standard output: " + *error);
+    return kExitRan;
 }
 
 } // namespace tavy

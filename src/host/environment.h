@@ -18,9 +18,10 @@ class SettingsModel;
 StartupSurvey surveyThisMachine();
 
 // Loads the stored settings into `model` as the program does at start. `config_dir` replaces the
-// user's config folder (the file is <dir>/TESSIL/TAVY.conf).
+// user's config folder (the file is <dir>/TESSIL/TAVY.conf). A file that cannot be read is said
+// through `sink`, and the defaults stay in force.
 void loadStoredSettings(SettingsModel& model,
-                        const std::optional<std::filesystem::path>& config_dir);
+                        const std::optional<std::filesystem::path>& config_dir, MessageSink& sink);
 
 // Surveys the devices and loads the stored settings. Messages that loading shows go to `sink`,
 // which must outlive the model.

@@ -1,14 +1,17 @@
 #pragma once
 // The timeline of tavy-cli: one JSON object a line, `t` in whole ms on the practice clock with 0 at
 // the construction of the tone stream, in non-decreasing `t` and, at equal `t`, in the order the
-// events happened. Used on the CLI's main thread only.
+// events happened. Every write is checked: after the first failure nothing more is written and
+// `failure` gives the system's reason. Used on the CLI's main thread only.
 
 #include "engine/clock.h"
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tavy {
@@ -19,6 +22,8 @@ public:
     // line, so the timeline reads as it happens.
     EventWriter(std::ostream* out, bool flush_each_line)
         : m_out(out), m_flush_each_line(flush_each_line) {}
+    EventWriter(const EventWriter&) = delete;
+    EventWriter& operator=(const EventWriter&) = delete;
 
     // The clock time of the tone stream's construction; events before it are written at 0.
     void setOrigin(TimeNs origin) { m_origin = origin; }
@@ -31,7 +36,15 @@ public:
     void rts(TimeNs t, bool on);
     void out(TimeNs t, std::string_view op, std::span<const int> args);
 
+    // Flushes what is buffered. The system's reason when a write has failed (a full disk, a
+    // closed pipe); std::nullopt while every line was written.
+    std::optional<std::string> finish();
+
 private:
+    // Writes one line: `t` and `ev`, then `fields` in order. Nothing without a timeline or
+    // after a failed write.
+    void write(TimeNs t, const char* ev, nlohmann::ordered_json fields);
+
     // Whole ms since the origin. A real clock's posts can be stamped a little out of order across
     // threads; they are written at the latest time already written, so `t` never goes back.
     std::int64_t stampMs(TimeNs t);
@@ -40,6 +53,7 @@ private:
     bool m_flush_each_line;
     std::optional<TimeNs> m_origin;
     std::int64_t m_last_ms = 0;
+    std::optional<int> m_failed_errno;
 };
 
 } // namespace tavy

@@ -6,17 +6,18 @@
 
 namespace tavy {
 
-PracticeOutputs::PracticeOutputs(std::unique_ptr<AudioSystem> audio, SpeakerDevice speaker,
+PracticeOutputs::PracticeOutputs(const MakeAudio& make_audio, SpeakerDevice speaker,
                                  const Clock& clock, MessageSink& messages, EngineTrace* trace)
-    : m_audio(std::move(audio)), m_speaker(std::move(speaker)), m_clock(clock),
-      m_messages(messages), m_trace(trace) {}
+    : m_messages(messages), m_audio(make_audio(m_messages)), m_speaker(std::move(speaker)),
+      m_clock(clock), m_trace(trace) {}
 
 PracticeOutputs::~PracticeOutputs() = default;
 
 std::unique_ptr<PracticeOutputs> PracticeOutputs::live(const Clock& clock, MessageSink& messages,
                                                        EngineTrace* trace) {
-    return std::make_unique<PracticeOutputs>(makeDeviceAudioSystem(clock, messages, trace),
-                                             findSpeaker(), clock, messages, trace);
+    return std::make_unique<PracticeOutputs>(
+        [&clock, trace](MessageSink& shown) { return makeDeviceAudioSystem(clock, shown, trace); },
+        findSpeaker(), clock, messages, trace);
 }
 
 std::unique_ptr<ToneOutput> PracticeOutputs::makeToneOutput(const ToneParams& params) {

@@ -4,7 +4,10 @@
 #include "practice/data_path.h"
 #include "practice/regular_file.h"
 
+#include <array>
 #include <cstdint>
+#include <string_view>
+#include <variant>
 
 namespace tavy {
 
@@ -23,30 +26,46 @@ constexpr std::uint8_t kWeByte = 0x7E;
 
 enum class Comment { None, Plain, Message };
 
-// Reads the file as text: CR LF comes as a single LF (a lone CR stays).
+// Reads the file as text: CR LF comes as a single LF (a lone CR stays). Bytes read ahead can be
+// given back.
 class TextReader {
 public:
     explicit TextReader(RegularFile& file) : m_file(file) {}
     int next() {
-        int c = m_pending;
-        m_pending = EOF;
-        if (c == EOF) c = m_file.getByte();
+        const int c = take();
         if (c != kCarriageReturn) return c;
-        const int after = m_file.getByte();
+        const int after = take();
         if (after == kLineFeed) return kLineFeed;
-        m_pending = after;
+        pushBack(after);
         return c;
     }
 
+    // Gives back a byte that next() returned; the next call returns it again. EOF needs no giving
+    // back: the file keeps returning it.
+    void pushBack(int c) {
+        if (c != EOF) m_pending[m_pending_count++] = c;
+    }
+
 private:
+    int take() { return m_pending_count > 0 ? m_pending[--m_pending_count] : m_file.getByte(); }
+
     RegularFile& m_file;
-    int m_pending = EOF;
+    // At most a byte after a lone CR and that CR given back.
+    std::array<int, 2> m_pending{};
+    int m_pending_count = 0;
 };
 
 // Shows a finished comment message when the user wants them; like a C string, it ends at a NUL.
 void showCommentMessage(PracticeContext& practice, const std::string& comment_line) {
     if (practice.setting(SettingId::CM_Mode) == 0) return;
     practice.ShowComment(comment_line.substr(0, comment_line.find('\0')));
+}
+
+// Adds one character to the message unless the message is full. A full message keeps
+// kCommentMessageBytes bytes; a double-byte character that would cross that end is dropped whole.
+void appendToMessage(std::string& comment_line, std::string_view character) {
+    const std::size_t full = 1 + static_cast<std::size_t>(kCommentMessageBytes); // ';' + message
+    if (comment_line.size() + character.size() <= full) comment_line += character;
 }
 
 std::uint8_t upperCase(std::uint8_t c) {
@@ -56,8 +75,9 @@ std::uint8_t upperCase(std::uint8_t c) {
 } // namespace
 
 int PlayFile(PracticeContext& practice, const std::string& path) {
-    auto file = RegularFile::open(path);
-    if (!file) {
+    auto opened = RegularFile::open(path);
+    RegularFile* file = std::get_if<RegularFile>(&opened);
+    if (file == nullptr) {
         practice.showMessage(path + std::string(kCannotOpenFile));
         return -1;
     }
@@ -79,15 +99,27 @@ int PlayFile(PracticeContext& practice, const std::string& path) {
             return 0;
         }
         if (comment != Comment::None) {
-            if (c == kMessageStart) {
+            // A comment is read as Shift-JIS text: a lead byte takes its trail byte along, so the
+            // second byte of a character such as "－" (0x81 0x7C) never opens a message.
+            std::string character(1, static_cast<char>(c));
+            if (isCp932LeadByte(static_cast<std::uint8_t>(c))) {
+                const int c2 = reader.next();
+                if (c2 != EOF && isCp932TrailByte(static_cast<std::uint8_t>(c2))) {
+                    character += static_cast<char>(c2);
+                } else {
+                    reader.pushBack(c2); // not a trail byte: read on its own
+                }
+            }
+            if (character.size() == 2) {
+                if (comment == Comment::Message) appendToMessage(comment_line, character);
+            } else if (c == kMessageStart) {
                 comment = Comment::Message;
             } else if (c == kLineFeed) {
                 if (comment == Comment::Message) showCommentMessage(practice, comment_line);
                 comment = Comment::None;
                 comment_line.resize(1);
-            } else if (comment == Comment::Message &&
-                       comment_line.size() <= static_cast<std::size_t>(kCommentMessageBytes)) {
-                comment_line += static_cast<char>(c);
+            } else if (comment == Comment::Message) {
+                appendToMessage(comment_line, character);
             }
             continue;
         }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 
 namespace tavy {
 
@@ -47,17 +48,38 @@ int directiveMode(std::string_view line) {
 
 } // namespace
 
-std::vector<std::string> splitTextLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\n' && bytes[i] != '\r') continue;
-        lines.emplace_back(bytes.substr(start, i - start));
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        start = i + 1;
+std::optional<PracticeText::Lines> PracticeText::loadLines(const std::string& path) {
+    auto file = RegularFile::open(path);
+    if (auto* problem = std::get_if<FileProblem>(&file)) {
+        std::lock_guard lock(m_mutex);
+        m_problem = std::move(*problem);
+        return std::nullopt;
     }
-    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
-    return lines;
+    auto bytes = std::get<RegularFile>(file).readAll(kMaxFileBytes);
+    if (auto* problem = std::get_if<FileProblem>(&bytes)) {
+        std::lock_guard lock(m_mutex);
+        m_problem = std::move(*problem);
+        return std::nullopt;
+    }
+    try {
+        return TextLines::fromFileBytes(std::move(std::get<std::string>(bytes)));
+    } catch (const std::bad_alloc&) {
+        std::lock_guard lock(m_mutex);
+        m_problem = FileProblem{FileProblem::Reason::OutOfMemory, path};
+        return std::nullopt;
+    }
+}
+
+int PracticeText::dropDirectives(Lines& lines, int mode) {
+    lines.keepIf([&mode](std::string_view line) {
+        if (startsWithControl(line) || line[0] == ';' || line.starts_with("//")) return false;
+        if (line[0] == '#') {
+            if (const int named = directiveMode(line)) mode = named;
+            return false;
+        }
+        return true;
+    });
+    return mode;
 }
 
 int PracticeText::LoadForView(std::string_view name, std::string_view data_dir) {
@@ -65,60 +87,74 @@ int PracticeText::LoadForView(std::string_view name, std::string_view data_dir) 
         std::lock_guard lock(m_mutex);
         m_file_mode = 0;
     }
-    if (name.empty()) return -1;
-    const std::string path = resolveInFolder(name, data_dir);
-    auto file = RegularFile::open(path);
-    if (!file) return -1;
-    const auto bytes = file->readAll(kMaxFileBytes);
-    if (!bytes) return -1;
-    auto lines = std::make_shared<const Lines>(splitTextLines(*bytes));
+    const std::string path = name.empty() ? std::string() : resolveInFolder(name, data_dir);
+    auto lines = loadLines(path);
+    if (!lines) return -1;
+    auto shared = std::make_shared<const Lines>(std::move(*lines));
     std::lock_guard lock(m_mutex);
-    m_lines = std::move(lines);
+    m_lines = std::move(shared);
     m_path = path;
+    m_problem.reset();
     return 0;
 }
 
 int PracticeText::ParseDirectives() {
-    const auto old_lines = snapshot();
-    auto kept = std::make_shared<Lines>();
-    int mode = FileMode();
-    for (const std::string& line : *old_lines) {
-        if (startsWithControl(line) || line[0] == ';' || line.starts_with("//")) continue;
-        if (line[0] == '#') {
-            if (const int named = directiveMode(line)) mode = named;
-            continue;
-        }
-        kept->push_back(line);
-    }
+    Lines kept = *snapshot();
+    const int mode = dropDirectives(kept, FileMode());
+    auto shared = std::make_shared<const Lines>(std::move(kept));
     std::lock_guard lock(m_mutex);
-    m_lines = std::move(kept);
+    m_lines = std::move(shared);
     m_file_mode = mode;
     return mode;
 }
 
 int PracticeText::TrimBlankLines() {
     const auto old_lines = snapshot();
-    auto first = old_lines->begin();
-    auto last = old_lines->end();
-    while (first != last && first->empty())
+    std::size_t first = 0;
+    std::size_t last = old_lines->size();
+    while (first != last && (*old_lines)[first].empty())
         ++first;
-    while (last != first && (last - 1)->empty())
+    while (last != first && (*old_lines)[last - 1].empty())
         --last;
-    publish(std::make_shared<const Lines>(first, last));
+    publish(std::make_shared<const Lines>(old_lines->slice(first, last)));
     return 0;
 }
 
+// LoadForView followed by ParseDirectives, with the directives dropped before the lines are
+// published, so a large file is never held twice.
 int PracticeText::LoadPractice(std::string_view name, std::string_view data_dir,
                                MessageSink& messages) {
-    if (LoadForView(name, data_dir) != 0) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_file_mode = 0;
+    }
+    const std::string path = name.empty() ? std::string() : resolveInFolder(name, data_dir);
+    auto lines = loadLines(path);
+    if (!lines) {
         messages.showMessage(kCannotOpenDataFile);
         return -1;
     }
-    return ParseDirectives();
+    const int mode = dropDirectives(*lines, 0);
+    auto shared = std::make_shared<const Lines>(std::move(*lines));
+    std::lock_guard lock(m_mutex);
+    m_lines = std::move(shared);
+    m_path = path;
+    m_problem.reset();
+    m_file_mode = mode;
+    return mode;
 }
 
-void PracticeText::replaceAll(std::vector<std::string> cp932_lines) {
+std::optional<FileProblem> PracticeText::lastProblem() const {
+    std::lock_guard lock(m_mutex);
+    return m_problem;
+}
+
+void PracticeText::replaceAll(TextLines cp932_lines) {
     publish(std::make_shared<const Lines>(std::move(cp932_lines)));
+}
+
+void PracticeText::replaceAll(const std::vector<std::string>& cp932_lines) {
+    replaceAll(TextLines(cp932_lines));
 }
 
 int PracticeText::FileMode() const {
@@ -138,15 +174,15 @@ int PracticeText::lineCount() const {
 std::string PracticeText::line(int i) const {
     const auto lines = snapshot();
     if (i < 0 || static_cast<std::size_t>(i) >= lines->size()) return {};
-    return (*lines)[static_cast<std::size_t>(i)];
+    return std::string((*lines)[static_cast<std::size_t>(i)]);
 }
 
 std::vector<std::string> PracticeText::viewLines() const {
     const auto lines = snapshot();
     std::vector<std::string> shown;
     shown.reserve(lines->size());
-    for (const std::string& line : *lines)
-        shown.push_back(decodeCp932(line));
+    for (std::size_t i = 0; i < lines->size(); ++i)
+        shown.push_back(decodeCp932((*lines)[i]));
     return shown;
 }
 

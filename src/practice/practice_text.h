@@ -10,28 +10,28 @@
 // end reads as an empty line. Readers take a short lock, never held while a file is read.
 
 #include "engine/message_sink.h"
+#include "practice/file_problem.h"
+#include "practice/regular_file.h"
+#include "practice/text_lines.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tavy {
 
-// Splits file bytes into lines at LF, CR LF or a lone CR; every other byte is kept. A line end at
-// the very end of the bytes starts no further line, so empty bytes give no line.
-std::vector<std::string> splitTextLines(std::string_view bytes);
-
 class PracticeText {
 public:
-    // A file longer than this is refused as one that cannot be opened: the viewer and the practice
-    // keep the whole file in memory, and no practice text comes near it.
-    static constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
+    // A file longer than this is refused as one that cannot be opened.
+    static constexpr std::size_t kMaxFileBytes = kMaxTextFileBytes;
 
     // Loads the whole file for viewing. A name without a folder part is looked up in `data_dir`
-    // (which ends with '/'). 0 when loaded; -1 for an empty name or a file that cannot be read,
-    // which leaves the lines and the path as they were. `FileMode` is 0 afterwards either way.
+    // (which ends with '/'). 0 when loaded; -1 for an empty name or a file that cannot be read
+    // (`lastProblem` says why), which leaves the lines and the path as they were. `FileMode` is 0
+    // afterwards either way.
     int LoadForView(std::string_view name, std::string_view data_dir);
 
     // Removes every line that is empty or begins with a control byte, ';', "//" or '#'; a '#' line
@@ -45,8 +45,13 @@ public:
     // the message "データファイルがオープン出来ません！" when the file cannot be opened.
     int LoadPractice(std::string_view name, std::string_view data_dir, MessageSink& messages);
 
+    // Why the last load failed: the path and the reason, for the detail of the message; empty
+    // after a load that succeeded.
+    std::optional<FileProblem> lastProblem() const;
+
     // Replaces every line (the repeat copy); the path and `FileMode` stay.
-    void replaceAll(std::vector<std::string> cp932_lines);
+    void replaceAll(TextLines cp932_lines);
+    void replaceAll(const std::vector<std::string>& cp932_lines);
 
     // The practice mode of the last `ParseDirectives` since the last load; 0 when none.
     int FileMode() const;
@@ -59,7 +64,12 @@ public:
     std::vector<std::string> viewLines() const;
 
 private:
-    using Lines = std::vector<std::string>;
+    using Lines = TextLines;
+
+    // Reads and splits the file; publishes nothing.
+    std::optional<Lines> loadLines(const std::string& path);
+    // The lines without the directive and comment lines, and the mode the directives name.
+    static int dropDirectives(Lines& lines, int mode);
 
     std::shared_ptr<const Lines> snapshot() const;
     void publish(std::shared_ptr<const Lines> lines);
@@ -68,6 +78,7 @@ private:
     std::shared_ptr<const Lines> m_lines = std::make_shared<const Lines>();
     std::string m_path;
     int m_file_mode = 0;
+    std::optional<FileProblem> m_problem;
 };
 
 } // namespace tavy

@@ -1,5 +1,6 @@
 #include "settings/config_file_store.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QIODevice>
 #include <QMap>
@@ -10,8 +11,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavy {
@@ -33,11 +38,58 @@ std::string failure(const std::filesystem::path& path, const QString& reason) {
     return path.string() + ": " + reason.toStdString();
 }
 
+// Whether the file can be read as settings, without blocking: QSettings would wait for ever on a
+// FIFO and silently read nothing from a folder or a file it may not read.
+std::optional<SettingsFileProblem> probeReadable(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt; // no file yet
+        return SettingsFileProblem{file, std::strerror(errno)};
+    }
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!known) return SettingsFileProblem{file, std::strerror(errno)};
+    if (S_ISDIR(st.st_mode)) return SettingsFileProblem{file, "フォルダです"};
+    if (!S_ISREG(st.st_mode))
+        return SettingsFileProblem{file, "通常のファイルではありません（FIFO やデバイスなど）"};
+    return std::nullopt;
+}
+
+// True when the file has a line that is not blank, a comment or a [section]: text that is not
+// settings.
+bool holdsOtherLines(const std::filesystem::path& file) {
+    QFile text(nativePath(file));
+    if (!text.open(QIODevice::ReadOnly)) return false;
+    while (!text.atEnd()) {
+        const QByteArray line = text.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+        if (line.startsWith('[') && line.endsWith(']')) continue;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
+std::string describe(const SettingsFileProblem& problem) {
+    return problem.path.string() + ": " + problem.reason;
+}
+
 ConfigFileStore::ConfigFileStore(std::filesystem::path file)
-    : m_file(std::move(file)),
-      m_reader(std::make_unique<QSettings>(nativePath(m_file), QSettings::NativeFormat)) {}
+    : m_file(std::move(file)), m_read_problem(probeReadable(m_file)) {
+    if (m_read_problem) return;
+    m_reader = std::make_unique<QSettings>(nativePath(m_file), QSettings::NativeFormat);
+    // A file with some lines that are not settings still gives the values it holds (the others
+    // read as missing); one with none at all but such lines is not a settings file.
+    if (m_reader->allKeys().isEmpty() && holdsOtherLines(m_file)) {
+        m_read_problem = SettingsFileProblem{m_file, "設定ファイルの形式ではありません"};
+        m_reader.reset();
+    } else if (m_reader->status() == QSettings::AccessError) {
+        m_read_problem = SettingsFileProblem{m_file, "読み取れません"};
+        m_reader.reset();
+    }
+}
 
 ConfigFileStore::~ConfigFileStore() = default;
 
@@ -54,6 +106,7 @@ ConfigFileStore::fileFor(const std::optional<std::filesystem::path>& config_dir)
 
 std::optional<std::string> ConfigFileStore::readText(std::string_view section,
                                                      std::string_view name) const {
+    if (!m_reader) return std::nullopt;
     const QVariant value = m_reader->value(keyOf(section, name));
     switch (value.typeId()) {
     case QMetaType::QString: return value.toString().toStdString();
@@ -79,12 +132,13 @@ std::optional<std::string> ConfigFileStore::flush() {
     const auto pending = std::move(m_pending);
     m_pending.clear();
     // Writing merges with what the file holds; a file that cannot be read would be replaced by
-    // the new values alone, losing every other section.
-    QFile existing(nativePath(m_file));
-    if (existing.exists() && !existing.open(QIODevice::ReadOnly)) {
-        return failure(m_file, existing.errorString());
+    // the new values alone, losing every other section (or what the user keeps there).
+    if (m_read_problem) {
+        return failure(m_file, QStringLiteral("読み込めなかった設定ファイルは上書きしません（") +
+                                   QString::fromStdString(m_read_problem->reason) +
+                                   QStringLiteral("）"));
     }
-    existing.close();
+    if (auto problem = probeReadable(m_file)) return describe(*problem);
 
     std::error_code error;
     const std::filesystem::path target = realFile();

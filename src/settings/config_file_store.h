@@ -12,12 +12,27 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 class QSettings;
 
 namespace tavy {
+
+// Why the settings file could not be read: the defaults are in force instead.
+struct SettingsFileProblem {
+    std::filesystem::path path;
+    std::string reason; // the system's reason, or what is wrong with the file
+};
+
+// The message shown when the stored settings could not be read; a second line gives the path and
+// the reason.
+inline constexpr std::string_view kSettingsUnreadable =
+    "設定ファイルを読み込めなかったため、既定の設定を使います。";
+
+// "<path>: <reason>".
+std::string describe(const SettingsFileProblem& problem);
 
 class ConfigFileStore final : public RegIniFile {
 public:
@@ -30,6 +45,12 @@ public:
 
     const std::filesystem::path& file() const { return m_file; }
 
+    // Set when the file exists but could not be read (no permission, a folder, a FIFO, a loop of
+    // links, text that is not a settings file): every value then reads as missing, and flush()
+    // refuses to replace the file, so what it holds is never lost without the user's say. A
+    // missing file is no problem: it is the first start.
+    const std::optional<SettingsFileProblem>& readProblem() const { return m_read_problem; }
+
     std::optional<std::string> readText(std::string_view section,
                                         std::string_view name) const override;
     void writeText(std::string_view section, std::string_view name, std::string_view text) override;
@@ -41,7 +62,9 @@ private:
     std::optional<std::string> writeError() const;
 
     std::filesystem::path m_file;
-    std::unique_ptr<QSettings> m_reader; // never written to, so it never writes on its own
+    std::optional<SettingsFileProblem> m_read_problem;
+    std::unique_ptr<QSettings> m_reader; // null when unreadable; never written to, so it never
+                                         // writes on its own
     std::vector<std::pair<std::string, std::string>> m_pending; // key "SECTION/Name", text
 };
 

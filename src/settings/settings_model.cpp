@@ -47,13 +47,12 @@ bool isText(SettingId id) {
     return settingSpec(id).kind == SettingKind::Text;
 }
 
-// A folder path ends in the separator; an empty one becomes "/".
+} // namespace
+
 std::string withTrailingSeparator(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
 }
-
-} // namespace
 
 SettingsModel::SettingsModel(StartupSurvey survey, MessageSink& sink)
     : m_survey(std::move(survey)), m_sink(sink) {

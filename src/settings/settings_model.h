@@ -17,6 +17,10 @@
 
 namespace tavy {
 
+// A folder path ends in the separator; an empty one becomes "/". Leaving the data-folder field
+// and loading a stored data folder both apply it.
+std::string withTrailingSeparator(std::string folder);
+
 class MessageSink;
 
 class SettingsModel {

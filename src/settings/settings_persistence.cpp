@@ -72,6 +72,8 @@ void LoadSettings(SettingsModel& model, const RegIniFile& store) {
     model.setValue(S::SndSel, correctedSndSel(model.value(S::SndSel), survey));
     // Without joysticks the list's only entry is the "no device" line.
     if (survey.JoyCount == 0) model.setValue(S::JoyDev, 0);
+    // A folder stored without its separator would be glued to the file names.
+    model.setText(S::DataDir, withTrailingSeparator(model.text(S::DataDir)));
     if (model.text(S::DataDir) == kRelativeDataDir) {
         model.setText(S::DataDir, survey.ExeDir + std::string(kRelativeDataDir));
     }

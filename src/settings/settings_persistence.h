@@ -10,7 +10,8 @@ class RegIniFile;
 class SettingsModel;
 
 // Reads every environment setting in loading order, then corrects the tone output and the
-// joystick for the devices found, and makes the stored "DATA/" the program's data folder.
+// joystick for the devices found, gives a stored data folder its trailing "/" and makes the stored
+// "DATA/" the program's data folder.
 void LoadSettings(SettingsModel& model, const RegIniFile& store);
 
 // The environment dialog's creation after the survey: LoadSettings, then BEEP without a usable

@@ -9,10 +9,12 @@
 
 namespace tavy::test {
 
-CliRun runTavyCli(std::vector<std::string> args) {
-    TempDir config;
+CliRun runTavyCli(std::vector<std::string> args, const CliSetup& setup) {
+    TempDir own_config;
+    const std::string config = setup.config.value_or(own_config.path()).string();
     if (!args.empty() && (args[0] == "play" || args[0] == "decode")) {
-        args.insert(args.begin() + 1, {"--config", config.path().string(), "--events", "-"});
+        args.insert(args.begin() + 1, {"--config", config});
+        if (setup.timelineToOut) args.insert(args.begin() + 1, {"--events", "-"});
     }
     std::vector<const char*> argv{"tavy-cli"};
     for (const std::string& arg : args)

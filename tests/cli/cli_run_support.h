@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,16 @@ struct CliRun {
     std::vector<nlohmann::json> events; // the lines of `out` when the timeline went there
 };
 
-// Runs `tavy-cli args...` with an empty settings folder of its own (--config), so the stored
-// settings of the machine never leak into a test. `play`/`decode` get "--events -" added.
-CliRun runTavyCli(std::vector<std::string> args);
+// How a run is set up beyond its arguments.
+struct CliSetup {
+    // The settings folder; by default an empty one of the run's own, so the stored settings of
+    // the machine never leak into a test.
+    std::optional<std::filesystem::path> config;
+    bool timelineToOut = true; // `play`/`decode` get "--events -" added
+};
+
+// Runs `tavy-cli args...` in-process (--config added to `play` and `decode`).
+CliRun runTavyCli(std::vector<std::string> args, const CliSetup& setup = {});
 
 // The events of one kind ("tone", "show", "line", ...), in order.
 std::vector<nlohmann::json> eventsOf(const CliRun& run, const std::string& kind);

@@ -1,9 +1,9 @@
 #include "practice/play_file.h"
 
+#include "common/temp_dir_support.h"
 #include "platform/cp932_codec.h"
 #include "practice/data_path.h"
 #include "practice/fake_practice_support.h"
-#include "common/temp_dir_support.h"
 
 #include <gtest/gtest.h>
 
@@ -100,11 +100,37 @@ TEST_F(PlayFileTest, aCommentMessageIsCutAfter97Bytes) {
     EXPECT_EQ(practice.comments, (Lines{";" + std::string(kCommentMessageBytes, 'x')}));
 }
 
-TEST_F(PlayFileTest, aTrailByteEqualToTheBarOpensTheMessage) {
-    EXPECT_EQ(play(";\x83\x7CXYZ\n"),
-              0); // 0x837C is a full-width katakana whose second byte is '|'
-    EXPECT_EQ(practice.comments, (Lines{";XYZ"}));
+// A comment is read as Shift-JIS characters: only a real '|' opens the message, and a message keeps
+// its double-byte characters whole.
+struct CommentCase {
+    const char* name;
+    std::string file;
+    Lines comments;
+};
+
+class PlayFileComment : public PlayFileTest, public testing::WithParamInterface<CommentCase> {};
+
+TEST_P(PlayFileComment, showsTheMessageAfterTheRealBarOnly) {
+    EXPECT_EQ(play(GetParam().file), 0);
+    EXPECT_EQ(practice.comments, GetParam().comments);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ShiftJis, PlayFileComment,
+    testing::Values(
+        // "ポ" (0x83 0x7C) and "－" (0x81 0x7C) end in the bar's byte.
+        CommentCase{"TrailByteBeforeTheBar", ";\x83\x7CXYZ|MSG\n", {";MSG"}},
+        CommentCase{"TrailByteWithoutBar", ";\x83\x7CXYZ\n", {}},
+        CommentCase{
+            "TrailByteInTheMessage", ";|\x83\x7C\x81\x7C\x83\x8B\n", {";\x83\x7C\x81\x7C\x83\x8B"}},
+        CommentCase{"LeadByteBeforeALineEnd", ";|A\x83\nB\n", {";A\x83"}},
+        CommentCase{"LeadByteWithoutTrailByte", ";\x83 |MSG\n", {";MSG"}},
+        CommentCase{"HalfWidthKanaAreSingleBytes", ";|\xB1\xB2\n", {";\xB1\xB2"}},
+        // 96 bytes of message and a double-byte character: it would cross the 97-byte end.
+        CommentCase{"CharacterCrossingTheEndIsDroppedWhole",
+                    ";|" + std::string(96, 'x') + "\x83\x7C\n",
+                    {";" + std::string(96, 'x')}}),
+    [](const testing::TestParamInfo<CommentCase>& param_info) { return param_info.param.name; });
 
 TEST_F(PlayFileTest, aCommentMessageOnTheLastLineWithoutLineEnd_isShown) {
     EXPECT_EQ(play("AB\n;|LAST"), 0);

@@ -1,13 +1,17 @@
 #include "practice/practice_text.h"
 
-#include "practice/recording_messages_support.h"
+#include "common/failing_allocation_support.h"
 #include "common/temp_dir_support.h"
+#include "practice/data_path.h"
+#include "practice/recording_messages_support.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,36 +178,80 @@ protected:
     std::string previous_path;
 };
 
-TEST_F(FailedLoad, ofAMissingFile_keepsLinesAndPath_withModeZero) {
-    EXPECT_EQ(text.LoadPractice("MISSING.TVY", dir.folder(), messages), -1);
+// Each way a data file can fail to open: the previous text stays, the message is shown, and the
+// reason is kept as data with the path, for the detail of the message.
+struct FailureCase {
+    const char* what;
+    // Makes the file in `dir` and returns the name to load.
+    std::string (*make)(const test::TempDir& dir);
+    FileProblem::Reason reason;
+    bool out_of_memory = false; // the load meets an allocation failure
+};
+
+class FailedLoadOf : public FailedLoad, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedLoadOf, keepsTheText_showsTheMessage_andKeepsTheReason) {
+    const std::string name = GetParam().make(dir);
+    if (name == "skip") GTEST_SKIP() << "root reads every file";
+    {
+        std::optional<test::FailLargeAllocations> no_memory;
+        if (GetParam().out_of_memory) no_memory.emplace(1 << 20);
+        EXPECT_EQ(text.LoadPractice(name, dir.folder(), messages), -1);
+    }
     expectPreviousContentKept();
+    const auto problem = text.lastProblem();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->reason, GetParam().reason);
+    if (!name.empty()) {
+        EXPECT_EQ(problem->path, resolveInFolder(name, dir.folder()));
+    }
 }
 
-TEST_F(FailedLoad, ofAnEmptyName_isRefused) {
-    EXPECT_EQ(text.LoadPractice("", dir.folder(), messages), -1);
-    expectPreviousContentKept();
-}
-
-TEST_F(FailedLoad, ofADirectory_isRefused) {
-    test::TempDir sub;
-    EXPECT_EQ(text.LoadPractice(sub.folder(), dir.folder(), messages), -1);
-    expectPreviousContentKept();
-}
-
-TEST_F(FailedLoad, ofAFifo_isRefusedWithoutWaiting) {
-    const std::string fifo = dir.folder() + "PIPE.TVY";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(text.LoadPractice(fifo, dir.folder(), messages), -1);
-    expectPreviousContentKept();
-}
-
-TEST_F(FailedLoad, ofAnUnreadableFile_isRefused) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    const std::string path = dir.write("LOCKED.TVY", "SECRET\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-    EXPECT_EQ(text.LoadPractice("LOCKED.TVY", dir.folder(), messages), -1);
-    expectPreviousContentKept();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedLoadOf,
+    testing::Values(FailureCase{"missing", [](const test::TempDir&) { return "MISSING.TVY"s; },
+                                FileProblem::Reason::Missing},
+                    FailureCase{"empty name", [](const test::TempDir&) { return ""s; },
+                                FileProblem::Reason::NoName},
+                    FailureCase{"folder",
+                                [](const test::TempDir& d) {
+                                    std::filesystem::create_directory(d.path() / "SUB");
+                                    return d.folder() + "SUB/";
+                                },
+                                FileProblem::Reason::Folder},
+                    FailureCase{"fifo without a writer (no wait)",
+                                [](const test::TempDir& d) {
+                                    const std::string fifo = d.folder() + "PIPE.TVY";
+                                    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                                    return fifo;
+                                },
+                                FileProblem::Reason::NotRegular},
+                    FailureCase{"unreadable",
+                                [](const test::TempDir& d) {
+                                    if (::geteuid() == 0) return "skip"s;
+                                    const std::string path =
+                                        d.write("LOCKED.TVY", "SECRET\n").string();
+                                    EXPECT_EQ(::chmod(path.c_str(), 0), 0);
+                                    return "LOCKED.TVY"s;
+                                },
+                                FileProblem::Reason::NoPermission},
+                    FailureCase{"over the size limit",
+                                [](const test::TempDir& d) {
+                                    const auto path = d.write("HUGE.TVY", "E\n");
+                                    std::filesystem::resize_file(path,
+                                                                 PracticeText::kMaxFileBytes + 1);
+                                    return "HUGE.TVY"s;
+                                },
+                                FileProblem::Reason::TooLarge},
+                    FailureCase{"no memory to hold it",
+                                [](const test::TempDir& d) {
+                                    d.write("BIG.TVY", std::string(4 << 20, 'E'));
+                                    return "BIG.TVY"s;
+                                },
+                                FileProblem::Reason::OutOfMemory, true}),
+    [](const testing::TestParamInfo<FailureCase>& param_info) {
+        return std::to_string(param_info.index);
+    });
 
 TEST_F(PracticeTextTest, TrimBlankLines_removesEmptyLinesAtBothEnds_keepsInnerAndSpaceLines) {
     text.replaceAll({"", "", ";***Start***", "", "ABC", " ", "", ""});
@@ -233,13 +281,23 @@ TEST_F(PracticeTextTest, line_outOfRange_isEmpty) {
     EXPECT_EQ(text.line(1000000), "");
 }
 
-TEST(SplitTextLines, endsWithoutAnExtraLine) {
-    EXPECT_EQ(splitTextLines(""), Lines{});
-    EXPECT_EQ(splitTextLines("\n"), Lines{""});
-    EXPECT_EQ(splitTextLines("A\r\n"), Lines{"A"});
-    EXPECT_EQ(splitTextLines("A\r"), Lines{"A"});
-    EXPECT_EQ(splitTextLines("A\n\n"), (Lines{"A", ""}));
-    EXPECT_EQ(splitTextLines("\r\r\n"), (Lines{"", ""}));
+TEST(TextLinesFromFileBytes, endsWithoutAnExtraLine) {
+    const auto split = [](std::string bytes) {
+        return TextLines::fromFileBytes(std::move(bytes)).toStrings();
+    };
+    EXPECT_EQ(split(""), Lines{});
+    EXPECT_EQ(split("\n"), Lines{""});
+    EXPECT_EQ(split("A\r\n"), Lines{"A"});
+    EXPECT_EQ(split("A\r"), Lines{"A"});
+    EXPECT_EQ(split("A\n\n"), (Lines{"A", ""}));
+    EXPECT_EQ(split("\r\r\n"), (Lines{"", ""}));
+    EXPECT_EQ(split("AB\nC"), (Lines{"AB", "C"}));
+}
+
+TEST(TextLinesKeepIf, movesKeptLinesDownOverDroppedOnes) {
+    TextLines lines(Lines{"DROP", "KEEP1", "", "X", "KEEP2"});
+    lines.keepIf([](std::string_view line) { return line.starts_with("KEEP") || line.empty(); });
+    EXPECT_EQ(lines.toStrings(), (Lines{"KEEP1", "", "KEEP2"}));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -210,6 +212,54 @@ TEST_F(ConfigFileStoreTest, unreadableFile_readsDefaults_andIsNotReplacedBySavin
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(readAll(file), "[ENV]\nToneSpd=70\n[MODE]\nRMode=4\n");
 }
+
+// A settings file that cannot be read is said (the reason as data, with the path), reads as
+// defaults, and a later save never replaces it: what it holds is the user's.
+struct UnreadableCase {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* reason;
+};
+
+class UnreadableFile : public ConfigFileStoreTest,
+                       public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableFile, isSaid_readsDefaults_andIsNeverReplacedBySaving) {
+    fs::create_directories(file.parent_path());
+    GetParam().make(file);
+    const auto kind_before = fs::symlink_status(file).type();
+    {
+        const ConfigFileStore store(file);
+        ASSERT_TRUE(store.readProblem().has_value());
+        EXPECT_EQ(store.readProblem()->path, file);
+        EXPECT_EQ(store.readProblem()->reason, GetParam().reason);
+    }
+    auto model = load();
+    EXPECT_EQ(model->value(S::ToneSpd), 50);
+    model->setValue(S::ToneSpd, 90);
+    EXPECT_FALSE(SaveSettings(*model, *std::make_unique<ConfigFileStore>(file), sink));
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(fs::symlink_status(file).type(), kind_before);
+    if (kind_before == fs::file_type::regular) {
+        EXPECT_EQ(readAll(file), "\x01\x02\xff\xfe garbage\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableFile,
+    testing::Values(
+        UnreadableCase{"Garbage",
+                       [](const fs::path& f) { writeAll(f, "\x01\x02\xff\xfe garbage\n"); },
+                       "設定ファイルの形式ではありません"},
+        UnreadableCase{"Folder", [](const fs::path& f) { fs::create_directory(f); },
+                       "フォルダです"},
+        UnreadableCase{"Fifo", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); },
+                       "通常のファイルではありません（FIFO やデバイスなど）"},
+        UnreadableCase{"LoopOfLinks", [](const fs::path& f) { fs::create_symlink(f, f); },
+                       "Too many levels of symbolic links"}),
+    [](const testing::TestParamInfo<UnreadableCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 // The disk refusing to take the new file (here a file-size limit, which binds every user) must
 // leave the previous file whole.

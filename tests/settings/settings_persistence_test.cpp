@@ -166,11 +166,13 @@ TEST_P(DataDirLoadTest, onlyTheRelativeDataFolderIsResolved) {
     EXPECT_EQ(model->text(S::DataDir), GetParam().expected);
 }
 
+// A folder stored without its separator gets one, as leaving the field gives it one.
 INSTANTIATE_TEST_SUITE_P(Paths, DataDirLoadTest,
                          testing::Values(DataDirCase{"DATA/", "/opt/tavy/DATA/"},
                                          DataDirCase{"/home/ham/cw/", "/home/ham/cw/"},
-                                         DataDirCase{"DATA", "DATA"}, DataDirCase{"data/", "data/"},
-                                         DataDirCase{"", ""}));
+                                         DataDirCase{"/home/ham/cw", "/home/ham/cw/"},
+                                         DataDirCase{"DATA", "/opt/tavy/DATA/"},
+                                         DataDirCase{"data/", "data/"}, DataDirCase{"", "/"}));
 
 TEST_F(SettingsPersistenceTest, SaveSettings_writesAllFortyInItsOrder_asText) {
     createOnFullMachine();
