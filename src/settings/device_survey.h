@@ -1,7 +1,7 @@
 #pragma once
 // What the device layers find at start-up, raw: the one interface through which the sound, MIDI,
-// joystick and speaker layers report to the environment settings. The settings layer derives the
-// device lists and the start-up defaults from it (startup_survey.h).
+// joystick, serial and speaker layers report to the environment settings. The settings layer
+// derives the device lists and the start-up defaults from it (startup_survey.h).
 
 #include <string>
 #include <vector>
@@ -26,6 +26,12 @@ struct JoystickFinding {
     bool answered = false; // a position could be read at start-up
 };
 
+// A serial port the RSDev list offers as a key interface.
+struct SerialPortFinding {
+    std::string name; // as the list shows it: "COM1" .. "COM8", or an adapter's device path
+    std::string path; // the device to open
+};
+
 // The PC speaker. The machine type is the speaker variant of `BeepMod`: 0 not recognised,
 // 1 DOS/V (PC/AT), 2 PC-98.
 struct SpeakerFinding {
@@ -42,6 +48,8 @@ struct DeviceFindings {
     std::vector<MidiDeviceFinding> midi_devices;
     // Every joystick id the system offers, in id order, whether it answered or not.
     std::vector<JoystickFinding> joysticks;
+    // The serial ports, in list order.
+    std::vector<SerialPortFinding> serial_ports;
     SpeakerFinding speaker;
     // The program's data folder, ending in "/".
     std::string exe_dir;
