@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 FUZZ_SECONDS ?= 20
 
-.PHONY: run test deps build test-plain test-asan test-tsan test-fuzz bench format clean
+.PHONY: run test deps build package test-plain test-asan test-tsan test-fuzz bench format clean
 
 deps:
 	./scripts/install-deps
@@ -15,10 +15,15 @@ build: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS)
 
-# Until the main window exists, the program plays a sample text on the sound device and prints its
-# exact timeline.
+# The main window. Without a display the program says so in one line (exit status 1); a sample text
+# is then played on the sound device with its exact timeline.
 run: build
-	./build/bin/tavy-cli play --text 'CQ CQ DE JA1ZLO JA1ZLO K ' --speed 60 --audio --events -
+	./build/bin/tavy || { status=$$?; [ $$status -eq 1 ] || exit $$status; \
+	  ./build/bin/tavy-cli play --text 'CQ CQ DE JA1ZLO JA1ZLO K ' --speed 60 --audio --events -; }
+
+# The Debian package, build/package/tavy_<version>_<arch>.deb: `apt install ./build/package/tavy_*.deb`.
+package: build
+	cmake --build build --target package
 
 test: deps test-plain test-asan test-tsan test-fuzz
 

@@ -2,15 +2,13 @@
 
 #include "practice/rand_pick.h"
 #include "settings/settings_model.h"
-#include "sound/tone_output_factory.h"
 
 namespace tavy {
 
-CliPracticeHost::CliPracticeHost(const SettingsModel& settings, CliTimeline& timeline,
-                                 AudioSystem& audio, const Clock& clock, SpeakerDevice speaker,
-                                 PracticeText& text, KeySource* keyboard)
-    : m_settings(settings), m_timeline(timeline), m_audio(audio), m_clock(clock),
-      m_speaker(std::move(speaker)), m_text(text), m_keyboard(keyboard) {}
+CliPracticeHost::CliPracticeHost(const SettingsModel& settings, PracticeChannel& timeline,
+                                 PracticeOutputs& outputs, PracticeText& text, KeySource* keyboard)
+    : m_settings(settings), m_timeline(timeline), m_outputs(outputs), m_text(text),
+      m_keyboard(keyboard) {}
 
 int CliPracticeHost::setting(SettingId id) const {
     return m_settings.value(id);
@@ -22,10 +20,6 @@ std::string CliPracticeHost::settingText(SettingId id) const {
 
 int CliPracticeHost::JoyCount() const {
     return m_settings.survey().JoyCount;
-}
-
-std::unique_ptr<ToneOutput> CliPracticeHost::makeToneOutput(const ToneParams& params) {
-    return tavy::makeToneOutput(params, {m_audio, m_clock, m_speaker, m_timeline, &m_timeline});
 }
 
 int CliPracticeHost::GetRandom(int n) {

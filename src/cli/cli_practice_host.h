@@ -6,22 +6,19 @@
 // Thread contract: built and destroyed on the main thread; every PracticeHost call comes from the
 // practice thread (see practice_host.h).
 
-#include "cli/cli_timeline.h"
-#include "platform/kernel_speaker.h"
+#include "host/practice_channel.h"
+#include "host/practice_outputs.h"
 #include "practice/practice_host.h"
 
 namespace tavy {
 
-class AudioSystem;
 class SettingsModel;
 
 class CliPracticeHost final : public PracticeHost {
 public:
-    // `keyboard` may be null: no key contacts. `speaker` is the PC speaker a BEEP practice drives
-    // (Kind::None: the ports are emulated silently, as a render on the virtual clock wants).
-    CliPracticeHost(const SettingsModel& settings, CliTimeline& timeline, AudioSystem& audio,
-                    const Clock& clock, SpeakerDevice speaker, PracticeText& text,
-                    KeySource* keyboard);
+    // `keyboard` may be null: no key contacts.
+    CliPracticeHost(const SettingsModel& settings, PracticeChannel& timeline,
+                    PracticeOutputs& outputs, PracticeText& text, KeySource* keyboard);
 
     int setting(SettingId id) const override;
     std::string settingText(SettingId id) const override;
@@ -32,7 +29,9 @@ public:
     KeySource* keyboardKeys() override { return m_keyboard; }
     KeySource* joystickKeys(int /*joy_id*/) override { return nullptr; }
 
-    std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params) override;
+    std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params) override {
+        return m_outputs.makeToneOutput(params);
+    }
     ShowCharSink& showCharSink() override { return m_timeline; }
     const PauseSource* pauseSource() override { return nullptr; } // nothing pauses a CLI run
     EngineTrace* engineTrace() override { return &m_timeline; }
@@ -51,10 +50,8 @@ public:
 
 private:
     const SettingsModel& m_settings;
-    CliTimeline& m_timeline;
-    AudioSystem& m_audio;
-    const Clock& m_clock;
-    SpeakerDevice m_speaker;
+    PracticeChannel& m_timeline;
+    PracticeOutputs& m_outputs;
     PracticeText& m_text;
     KeySource* m_keyboard;
 };

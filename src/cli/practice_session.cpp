@@ -1,12 +1,14 @@
 #include "cli/practice_session.h"
 
 #include "cli/cli_practice_host.h"
-#include "cli/cli_timeline.h"
-#include "cli/event_writer.h"
+#include "cli/cli_view.h"
 #include "cli/exit_status.h"
 #include "cli/scripted_key.h"
-#include "cli/settings_command.h"
 #include "cli/silent_audio.h"
+#include "host/environment.h"
+#include "host/event_writer.h"
+#include "host/practice_channel.h"
+#include "host/practice_outputs.h"
 #include "platform/real_clock.h"
 #include "platform/speaker_survey.h"
 #include "platform/virtual_clock.h"
@@ -117,8 +119,10 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     }
 
     EventWriter events(events_stream, options.realClock);
-    CliTimeline timeline(*clock, events, err, options.traceOutput);
+    CliView view(err);
+    PracticeChannel timeline(*clock, events, view, options.traceOutput);
     const std::unique_ptr<SettingsModel> settings = openEnvironment(options.configDir, timeline);
+    view.setSettings(*settings);
     if (auto error = applySettings(options, *settings)) return badArgument(err, *error);
     sharedRandom().setFixedSeed(options.seed);
     programRandPick(); // built (and seeded) now, as at program start, not in the middle of a run
@@ -144,8 +148,8 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     ScriptedKey key;
     // Only a live run drives the PC speaker; anything else emulates its ports silently.
     const SpeakerDevice speaker = options.audio ? findSpeaker() : SpeakerDevice{};
-    CliPracticeHost host(*settings, timeline, *audio, *clock, speaker, text,
-                         plan.keys.empty() ? nullptr : &key);
+    PracticeOutputs outputs(std::move(audio), speaker, *clock, timeline, &timeline);
+    CliPracticeHost host(*settings, timeline, outputs, text, plan.keys.empty() ? nullptr : &key);
 
     // The timed actions: the script's key changes, then Stop (at one instant, key changes and Stop
     // come before the tick). A virtual run schedules them on the clock; the tone stream is built
@@ -165,7 +169,7 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     // The practice thread cannot move the clock before the main thread consumes its first
     // synchronous call, so `thread` is set before any action can run.
     thread = std::make_unique<ToneThread>(plan.mode, host, *clock, std::move(plan.run));
-    timeline.consumeUntilDone(*settings, std::move(actions));
+    timeline.consumeUntilDone(std::move(actions));
     thread.reset();
 
     int status = kExitRan;
@@ -176,7 +180,7 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
             status = kExitCouldNotStart;
         }
     }
-    if (memo_file && !memo_file->write(timeline.memo().text())) {
+    if (memo_file && !memo_file->write(view.memo().text())) {
         err << "tavy-cli: --memo: cannot write " << memo_file->path() << '\n';
         status = kExitCouldNotStart;
     }

@@ -1,11 +1,10 @@
 #include "cli/settings_command.h"
 
-#include "cli/system_device_survey.h"
 #include "engine/message_sink.h"
-#include "settings/config_file_store.h"
+#include "host/environment.h"
+#include "host/system_device_survey.h"
 #include "settings/setting_table.h"
 #include "settings/settings_model.h"
-#include "settings/settings_persistence.h"
 #include "settings/startup_survey.h"
 
 #include <ostream>
@@ -50,23 +49,7 @@ void printSettings(const SettingsModel& model, std::ostream& out) {
     }
 }
 
-StartupSurvey surveyThisMachine() {
-    SystemDeviceSurvey devices;
-    return deriveStartupSurvey(devices.survey());
-}
-
-void loadStored(SettingsModel& model, const std::optional<std::filesystem::path>& configDir) {
-    loadAtStart(model, ConfigFileStore(ConfigFileStore::fileFor(configDir)));
-}
-
 } // namespace
-
-std::unique_ptr<SettingsModel>
-openEnvironment(const std::optional<std::filesystem::path>& configDir, MessageSink& sink) {
-    auto model = std::make_unique<SettingsModel>(surveyThisMachine(), sink);
-    loadStored(*model, configDir);
-    return model;
-}
 
 int runSettingsCommand(const SettingsCommandOptions& options, std::ostream& out,
                        std::ostream& err) {
@@ -79,7 +62,7 @@ int runSettingsCommand(const SettingsCommandOptions& options, DeviceSurvey& devi
     MessageLines messages(out);
     SettingsModel model(deriveStartupSurvey(devices.survey()), messages);
     printSurvey(model.survey(), out);
-    loadStored(model, options.configDir);
+    loadStoredSettings(model, options.configDir);
     printSettings(model, out);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "cli/system_device_survey.h"
+#include "host/system_device_survey.h"
 
 #include "platform/exe_dir.h"
 #include "platform/sdl_joystick_keys.h"

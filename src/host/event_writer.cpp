@@ -1,4 +1,4 @@
-#include "cli/event_writer.h"
+#include "host/event_writer.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

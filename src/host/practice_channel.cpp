@@ -1,6 +1,4 @@
-#include "cli/cli_timeline.h"
-
-#include "settings/settings_model.h"
+#include "host/practice_channel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,55 +20,55 @@ constexpr int kHandoffSpins = 64;
 // and nothing is lost; letting the main thread lag by up to this much keeps the two threads
 // working side by side instead of handing over at every tick (3 to 4 times faster). What is
 // written does not change: the order is the queue's.
-constexpr std::uint64_t kMaxUnappliedPosts = kCliPostCapacity / 4;
+constexpr std::uint64_t kMaxUnappliedPosts = kPracticePostCapacity / 4;
 
 } // namespace
 
-CliTimeline::CliTimeline(const Clock& clock, EventWriter& events, std::ostream& err,
-                         bool trace_output)
-    : m_clock(clock), m_events(events), m_err(err), m_trace_output(trace_output),
+PracticeChannel::PracticeChannel(const Clock& clock, EventWriter& events, PracticeView& view,
+                                 bool trace_output)
+    : m_clock(clock), m_events(events), m_view(view), m_trace_output(trace_output),
       m_main_thread(std::this_thread::get_id()) {}
 
-void CliTimeline::push(const CliPost& post) noexcept {
+void PracticeChannel::push(const PracticePost& post) noexcept {
     if (m_posts.tryPush(post)) m_pushed.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void CliTimeline::pushSurely(const CliPost& post) {
+void PracticeChannel::pushSurely(const PracticePost& post) {
     // The queue is full only when a real-time consumer has fallen far behind; give it time.
     while (!m_posts.tryPush(post))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_pushed.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void CliTimeline::postShowChar(std::uint32_t w, TimeNs t) noexcept {
-    CliPost post;
-    post.kind = CliPost::Kind::Show;
+void PracticeChannel::postShowChar(std::uint32_t w, TimeNs t) noexcept {
+    PracticePost post;
+    post.kind = PracticePost::Kind::Show;
     post.w = w;
     post.t = t;
     push(post);
 }
 
-void CliTimeline::tone(TimeNs t, bool on, int kind) noexcept {
-    CliPost post;
-    post.kind = CliPost::Kind::Tone;
+void PracticeChannel::tone(TimeNs t, bool on, int kind) noexcept {
+    PracticePost post;
+    post.kind = PracticePost::Kind::Tone;
     post.on = on;
     post.w = static_cast<std::uint32_t>(kind);
     post.t = t;
     push(post);
 }
 
-void CliTimeline::rts(TimeNs t, bool on) noexcept {
-    CliPost post;
-    post.kind = CliPost::Kind::Rts;
+void PracticeChannel::rts(TimeNs t, bool on) noexcept {
+    PracticePost post;
+    post.kind = PracticePost::Kind::Rts;
     post.on = on;
     post.t = t;
     push(post);
 }
 
-void CliTimeline::out(TimeNs t, const char* op, int argc, const int* argv) noexcept {
+void PracticeChannel::out(TimeNs t, const char* op, int argc, const int* argv) noexcept {
     if (!m_trace_output) return;
-    CliPost post;
-    post.kind = CliPost::Kind::Out;
+    PracticePost post;
+    post.kind = PracticePost::Kind::Out;
     post.t = t;
     post.op = op;
     post.argc = std::clamp(argc, 0, static_cast<int>(post.argv.size()));
@@ -78,57 +76,59 @@ void CliTimeline::out(TimeNs t, const char* op, int argc, const int* argv) noexc
     push(post);
 }
 
-void CliTimeline::callOnMain(std::function<void(TimeNs)> call) {
+void PracticeChannel::callOnMain(std::function<void(TimeNs)> call) {
     if (std::this_thread::get_id() == m_main_thread) {
         call(m_clock.now());
         return;
     }
     std::lock_guard caller(m_caller_mutex);
     std::unique_lock lock(m_call_mutex);
+    if (m_closed) return;
     m_call = std::move(call);
     m_call_done = false;
-    CliPost marker;
-    marker.kind = CliPost::Kind::Call;
+    PracticePost marker;
+    marker.kind = PracticePost::Kind::Call;
     marker.t = m_clock.now();
     pushSurely(marker);
     m_call_cv.wait(lock, [this] { return m_call_done; });
 }
 
-void CliTimeline::showMessage(std::string_view text, std::string_view caption) {
+void PracticeChannel::showMessage(std::string_view text, std::string_view caption) {
     callOnMain([this, message = std::string(text), title = std::string(caption)](TimeNs t) {
         m_events.message(t, message);
-        if (!title.empty()) m_err << title << ": ";
-        m_err << message << '\n';
+        m_view.showMessage(message, title);
     });
 }
 
-void CliTimeline::addMemoLine(std::string_view text) {
+void PracticeChannel::addMemoLine(std::string_view text) {
     callOnMain([this, line = std::string(text)](TimeNs t) {
-        m_memo.addLine(line);
         m_events.line(t, line);
+        m_view.addMemoLine(line);
     });
 }
 
-void CliTimeline::setStatusPanel(int panel, std::string_view text) {
-    callOnMain(
-        [this, panel, status = std::string(text)](TimeNs t) { m_events.status(t, panel, status); });
+void PracticeChannel::setStatusPanel(int panel, std::string_view text) {
+    callOnMain([this, panel, status = std::string(text)](TimeNs t) {
+        m_events.status(t, panel, status);
+        m_view.setStatusPanel(panel, status);
+    });
 }
 
-void CliTimeline::setOrigin(TimeNs origin) {
+void PracticeChannel::setOrigin(TimeNs origin) {
     callOnMain([this, origin](TimeNs) {
         m_origin = origin;
         m_events.setOrigin(origin);
     });
 }
 
-void CliTimeline::practiceDone() {
-    CliPost done;
-    done.kind = CliPost::Kind::Done;
+void PracticeChannel::practiceDone() {
+    PracticePost done;
+    done.kind = PracticePost::Kind::Done;
     done.t = m_clock.now();
     pushSurely(done);
 }
 
-void CliTimeline::waitUntilDrained() {
+void PracticeChannel::waitUntilDrained() {
     const auto caught_up = [this] {
         return m_pushed.load(std::memory_order_acquire) -
                    m_applied.load(std::memory_order_acquire) <=
@@ -142,7 +142,7 @@ void CliTimeline::waitUntilDrained() {
     m_drain_cv.wait(lock, caught_up);
 }
 
-void CliTimeline::markApplied(std::uint64_t count) {
+void PracticeChannel::markApplied(std::uint64_t count) {
     {
         // Under the mutex, so a gate that has just found posts waiting cannot miss the wake-up.
         std::lock_guard lock(m_drain_mutex);
@@ -151,45 +151,64 @@ void CliTimeline::markApplied(std::uint64_t count) {
     m_drain_cv.notify_all();
 }
 
-void CliTimeline::apply(const CliPost& post, const SettingsModel& settings) {
+void PracticeChannel::windowStatus(int panel, std::string_view text) {
+    m_events.status(m_clock.now(), panel, text);
+}
+
+void PracticeChannel::closeDown() {
+    std::lock_guard lock(m_call_mutex);
+    m_closed = true;
+    m_call = nullptr;
+    m_call_done = true;
+    m_call_cv.notify_all();
+}
+
+void PracticeChannel::apply(const PracticePost& post) {
+    if (m_closed) return; // main thread: the only writer of the flag
     switch (post.kind) {
-    case CliPost::Kind::Show:
-        m_memo.WMShowChar(post.w, settings.value(SettingId::DispMod));
+    case PracticePost::Kind::Show:
         m_events.show(post.t, post.w);
+        m_view.WMShowChar(post.w);
         break;
-    case CliPost::Kind::Tone: m_events.tone(post.t, post.on, static_cast<int>(post.w)); break;
-    case CliPost::Kind::Rts: m_events.rts(post.t, post.on); break;
-    case CliPost::Kind::Out:
+    case PracticePost::Kind::Tone: m_events.tone(post.t, post.on, static_cast<int>(post.w)); break;
+    case PracticePost::Kind::Rts: m_events.rts(post.t, post.on); break;
+    case PracticePost::Kind::Out:
         m_events.out(post.t, post.op, std::span<const int>(post.argv.data(), post.argc));
         break;
-    case CliPost::Kind::Call: {
+    case PracticePost::Kind::Call: {
+        // The call runs unlocked: it may open a modal box whose nested event loop applies the
+        // posts that follow (never another call: the caller still holds m_caller_mutex).
+        std::function<void(TimeNs)> call;
+        {
+            std::lock_guard lock(m_call_mutex);
+            call = std::move(m_call);
+            m_call = nullptr;
+        }
+        if (call) call(post.t);
         std::lock_guard lock(m_call_mutex);
-        m_call(post.t);
-        m_call = nullptr;
         m_call_done = true;
         m_call_cv.notify_all();
         break;
     }
-    case CliPost::Kind::Done: break;
+    case PracticePost::Kind::Done: break;
     }
 }
 
-int CliTimeline::msUntil(const std::vector<TimedAction>& actions, std::size_t next) const {
+int PracticeChannel::msUntil(const std::vector<TimedAction>& actions, std::size_t next) const {
     if (next >= actions.size() || !m_origin) return -1;
     const TimeNs wait_ns = *m_origin + actions[next].t - m_clock.now();
     if (wait_ns <= 0) return 0;
     return static_cast<int>((wait_ns + kNsPerMs - 1) / kNsPerMs);
 }
 
-void CliTimeline::consumeUntilDone(const SettingsModel& settings,
-                                   std::vector<TimedAction> real_time_actions) {
+void PracticeChannel::consumeUntilDone(std::vector<TimedAction> real_time_actions) {
     std::size_t next_action = 0;
     for (;;) {
         // Real-time actions due now come before the posts that follow them.
         while (msUntil(real_time_actions, next_action) == 0)
             real_time_actions[next_action++].action();
 
-        CliPost post;
+        PracticePost post;
         bool have = m_posts.tryPop(post);
         for (int spin = 0; !have && spin < kHandoffSpins; ++spin) {
             std::this_thread::yield();
@@ -202,13 +221,25 @@ void CliTimeline::consumeUntilDone(const SettingsModel& settings,
         std::uint64_t applied = 0;
         bool done = false;
         do {
-            apply(post, settings);
+            apply(post);
             ++applied;
-            done = post.kind == CliPost::Kind::Done;
+            done = post.kind == PracticePost::Kind::Done;
         } while (!done && m_posts.tryPop(post));
         markApplied(applied);
         if (done) return;
     }
+}
+
+bool PracticeChannel::applyReady() {
+    m_posts.clearWakeup();
+    bool done = false;
+    PracticePost post;
+    while (!done && m_posts.tryPop(post)) {
+        apply(post);
+        markApplied(1);
+        done = post.kind == PracticePost::Kind::Done;
+    }
+    return done;
 }
 
 } // namespace tavy

@@ -1,6 +1,6 @@
 #pragma once
-// tavy-cli's stand-in for the main window's message loop: one ordered channel from the practice to
-// the CLI's main thread, which writes the timeline and keeps the practice memo.
+// The one ordered channel from a practice to the host's main thread (the window's, or tavy-cli's),
+// which writes the timeline and hands everything the user sees to the host's PracticeView.
 //
 // Everything the practice shows travels through one lock-free queue, in the order it happened:
 //   - the timer thread's WM_SHOWCHAR posts and tone, RTS and output events (never blocking);
@@ -16,17 +16,25 @@
 //   timer thread          - postShowChar, tone, rts, out (lock-free, no allocation);
 //   practice thread       - addMemoLine, setStatusPanel, showMessage, setOrigin, practiceDone,
 //                           waitUntilDrained (blocking);
-//   main thread           - construction, consumeUntilDone, memo; the synchronous calls made on
-//                           it (messages while settings load) are applied at once.
+//   main thread           - construction, consumeUntilDone (a blocking consumer: tavy-cli) or
+//                           applyReady on each wake-up of wakeFd (an event loop: the window),
+//                           windowStatus, closeDown; the synchronous calls made on it (messages
+//                           while settings load) are applied at once.
 //   any other thread      - showMessage (an audio device that fails while playing).
+//
+// A synchronous call may run a nested event loop on the main thread (a modal message box); the
+// posts that arrive meanwhile are applied by nested applyReady calls, so the memo keeps filling.
+// After closeDown every synchronous call returns at once without being applied, so a practice
+// that ends while the program shuts down never waits for a main thread that has stopped
+// consuming.
 
-#include "cli/event_writer.h"
 #include "engine/clock.h"
 #include "engine/engine_trace.h"
 #include "engine/message_sink.h"
 #include "engine/show_char_sink.h"
+#include "host/event_writer.h"
+#include "host/practice_view.h"
 #include "platform/post_queue.h"
-#include "practice/practice_memo.h"
 
 #include <array>
 #include <atomic>
@@ -35,17 +43,14 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <ostream>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 namespace tavy {
 
-class SettingsModel;
-
 // One item of the channel. Trivially copyable, built on the timer thread without allocation.
-struct CliPost {
+struct PracticePost {
     enum class Kind : std::uint8_t { Show, Tone, Rts, Out, Call, Done };
     Kind kind = Kind::Show;
     bool on = false;     // Tone, Rts
@@ -58,7 +63,7 @@ struct CliPost {
 
 // Sized for a real-time run: at 500 characters per minute a tick comes every 12 ms with at most a
 // show post, two tone events and their RTS and output events; 16384 cells hold well over 10 s.
-constexpr std::size_t kCliPostCapacity = 16384;
+constexpr std::size_t kPracticePostCapacity = 16384;
 
 // An action due at a time on the practice's timeline (0 = the tone stream's construction).
 struct TimedAction {
@@ -66,11 +71,11 @@ struct TimedAction {
     std::function<void()> action;
 };
 
-class CliTimeline final : public ShowCharSink, public EngineTrace, public MessageSink {
+class PracticeChannel final : public ShowCharSink, public EngineTrace, public MessageSink {
 public:
-    // Built on the main thread. Messages go to `err` as well as to the timeline; output-level
-    // events are kept only with `trace_output`.
-    CliTimeline(const Clock& clock, EventWriter& events, std::ostream& err, bool trace_output);
+    // Built on the main thread, which it takes as the consumer. Output-level events are kept only
+    // with `trace_output`.
+    PracticeChannel(const Clock& clock, EventWriter& events, PracticeView& view, bool trace_output);
 
     // Timer thread.
     void postShowChar(std::uint32_t w, TimeNs t) noexcept override;
@@ -92,33 +97,43 @@ public:
 
     // Main thread: applies the channel until the practice has ended. `real_time_actions` (sorted by
     // time) are carried out by the main thread when the practice clock reaches origin + t; a
-    // virtual run schedules its actions on the clock instead and passes none. `settings` gives the
-    // display mode, read anew for every character.
-    void consumeUntilDone(const SettingsModel& settings,
-                          std::vector<TimedAction> real_time_actions);
+    // virtual run schedules its actions on the clock instead and passes none.
+    void consumeUntilDone(std::vector<TimedAction> real_time_actions);
 
-    const PracticeMemo& memo() const { return m_memo; }
+    // Main thread, for an event loop: the eventfd that becomes readable when posts wait, and the
+    // drain to run on each wake-up (it clears the wake-up first). True when the end of the
+    // practice was among the posts applied.
+    int wakeFd() const noexcept { return m_posts.wakeFd(); }
+    bool applyReady();
+
+    // Main thread: a status panel the window sets itself (path, elapsed time, counter, tone
+    // label), written to the timeline at the clock's time now.
+    void windowStatus(int panel, std::string_view text);
+
+    // Main thread: the program is shutting down. Synchronous calls waiting now and from now on
+    // return at once unapplied; posts are still taken (and dropped) so the practice can end.
+    void closeDown();
     // Posts lost to a full queue (a real-time consumer that fell too far behind).
     std::uint64_t overflowCount() const { return m_posts.overflowCount(); }
 
 private:
     // Applies `call` on the main thread at clock time now, behind every earlier post.
     void callOnMain(std::function<void(TimeNs)> call);
-    void push(const CliPost& post) noexcept;
+    void push(const PracticePost& post) noexcept;
     // A marker that must not be lost: waits (practice thread only) until the queue has room.
-    void pushSurely(const CliPost& post);
-    void apply(const CliPost& post, const SettingsModel& settings);
+    void pushSurely(const PracticePost& post);
+    void apply(const PracticePost& post);
     void markApplied(std::uint64_t count);
     // Milliseconds until the next real-time action is due, -1 when none is pending yet.
     int msUntil(const std::vector<TimedAction>& actions, std::size_t next) const;
 
     const Clock& m_clock;
     EventWriter& m_events;
-    std::ostream& m_err;
+    PracticeView& m_view;
     const bool m_trace_output;
     const std::thread::id m_main_thread;
 
-    PostQueue<CliPost, kCliPostCapacity> m_posts;
+    PostQueue<PracticePost, kPracticePostCapacity> m_posts;
     std::atomic<std::uint64_t> m_pushed{0};
     std::atomic<std::uint64_t> m_applied{0};
     std::mutex m_drain_mutex;
@@ -130,9 +145,9 @@ private:
     std::condition_variable m_call_cv;
     std::function<void(TimeNs)> m_call; // guarded by m_call_mutex
     bool m_call_done = false;           // guarded by m_call_mutex
+    bool m_closed = false;              // guarded by m_call_mutex
 
     // Main thread only.
-    PracticeMemo m_memo;
     std::optional<TimeNs> m_origin;
 };
 

@@ -1,0 +1,78 @@
+#include "ui/gui_practice_host.h"
+
+#include "practice/rand_pick.h"
+#include "practice/tone_thread.h"
+#include "settings/settings_model.h"
+
+#include <utility>
+
+namespace tavy {
+
+GuiPracticeHost::GuiPracticeHost(SettingsModel& settings, PracticeText& text, PracticeView& view,
+                                 EventWriter& events, QObject* parent)
+    : QObject(parent), m_settings(settings), m_text(text),
+      m_channel(m_clock, events, view, /*trace_output=*/false),
+      m_outputs(PracticeOutputs::live(m_clock, m_channel, &m_channel)),
+      m_wake(m_channel.wakeFd(), QSocketNotifier::Read) {
+    connect(&m_wake, &QSocketNotifier::activated, this, [this] { applyPosts(); });
+}
+
+GuiPracticeHost::~GuiPracticeHost() {
+    if (!m_thread) return;
+    // The program is ending with a practice still running (the window normally waits for its
+    // end): stop it, release every synchronous call, and take the posts until it has ended.
+    m_thread->Terminate();
+    m_channel.closeDown();
+    m_wake.setEnabled(false);
+    m_channel.consumeUntilDone({});
+    m_thread.reset();
+}
+
+bool GuiPracticeHost::startPractice(int mode, std::function<void()> done) {
+    if (m_thread) return false;
+    m_done = std::move(done);
+    m_thread = std::make_unique<ToneThread>(mode, *this, m_clock);
+    return true;
+}
+
+void GuiPracticeHost::Terminate() {
+    if (m_thread) m_thread->Terminate();
+}
+
+int GuiPracticeHost::PutKey(std::uint16_t key_code) {
+    return m_thread ? m_thread->PutKey(key_code) : 0;
+}
+
+void GuiPracticeHost::applyPosts() {
+    if (m_channel.applyReady()) threadDone();
+}
+
+void GuiPracticeHost::threadDone() {
+    // The practice thread's last act was to post its end: joining it does not wait long.
+    if (!m_thread) return;
+    m_measured_ms = m_thread->MeasuredMs();
+    m_thread.reset();
+    if (auto done = std::exchange(m_done, nullptr)) done();
+}
+
+int GuiPracticeHost::setting(SettingId id) const {
+    return m_settings.value(id);
+}
+
+std::string GuiPracticeHost::settingText(SettingId id) const {
+    return m_settings.text(id);
+}
+
+int GuiPracticeHost::JoyCount() const {
+    return m_settings.survey().JoyCount;
+}
+
+std::unique_ptr<ToneOutput> GuiPracticeHost::makeToneOutput(const ToneParams& params) {
+    return m_outputs->makeToneOutput(params);
+}
+
+int GuiPracticeHost::GetRandom(int n) {
+    return tavy::GetRandom(n);
+}
+
+} // namespace tavy

@@ -1,0 +1,93 @@
+#include "ui/key_filter.h"
+
+#include "platform/keyboard_key_state.h"
+#include "ui/jis_virtual_key.h"
+#include "ui/t_main.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace tavy {
+
+namespace {
+
+// The modifier key of an event: by its X keysym where there is one, else by Qt's key (left).
+std::optional<ModifierKey> modifierKeyOf(const QKeyEvent& key) {
+    if (auto by_keysym = modifierKeyOfKeysym(key.nativeVirtualKey())) return by_keysym;
+    switch (key.key()) {
+    case Qt::Key_Shift: return ModifierKey::ShiftLeft;
+    case Qt::Key_Control: return ModifierKey::CtrlLeft;
+    case Qt::Key_Alt: return ModifierKey::AltLeft;
+    default: return std::nullopt;
+    }
+}
+
+int virtualKeyOf(const QKeyEvent& key) {
+    if (const int vk = virtualKeyOfScanCode(key.nativeScanCode())) return vk;
+    return virtualKeyOfQtKey(key.key());
+}
+
+} // namespace
+
+KeyFilter::KeyFilter(TMain& main, KeyboardKeyState& keyboard)
+    : m_main(main), m_keyboard(keyboard) {}
+
+bool KeyFilter::isFirstReceiver(QObject* watched) const {
+    QWidget* focus = QApplication::focusWidget();
+    return watched == (focus ? static_cast<QObject*>(focus) : &m_main);
+}
+
+bool KeyFilter::inMainWindow(QObject* watched) const {
+    if (watched == &m_main) return true;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget->window() == &m_main;
+}
+
+void KeyFilter::practiceStateChanged() {
+    QGuiApplication::inputMethod()->reset();
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ApplicationStateChange:
+    case QEvent::WindowDeactivate:
+        if (watched == &m_main || watched == qApp) m_keyboard.focusLost();
+        return false;
+    case QEvent::InputMethodQuery: {
+        if (!m_main.practiceRunning() || !inMainWindow(watched)) return false;
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        if (!(query->queries() & Qt::ImEnabled)) return false;
+        query->setValue(Qt::ImEnabled, false);
+        query->accept();
+        return true;
+    }
+    case QEvent::ShortcutOverride:
+        if (!m_main.practiceRunning() || !inMainWindow(watched)) return false;
+        // Taken as a key by the window: no shortcut or mnemonic fires.
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // A key the focused control ignores travels on to its parents, each delivery passing
+        // this filter again: the key is the window's only at its first receiver.
+        if (!inMainWindow(watched) || !isFirstReceiver(watched)) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool down = event->type() == QEvent::KeyPress;
+        if (auto modifier = modifierKeyOf(*key))
+            m_keyboard.keyEvent(*modifier, down, key->isAutoRepeat());
+        if (!down) return m_main.practiceRunning(); // a release reaches no control meanwhile
+        const int vk = virtualKeyOf(*key);
+        const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+        if (vk == 0) return m_main.practiceRunning();
+        return m_main.FormKeyDown(vk, shift);
+    }
+    default: return false;
+    }
+}
+
+} // namespace tavy

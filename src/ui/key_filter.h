@@ -1,0 +1,41 @@
+#pragma once
+// The main window's key preview, as an application-wide event filter: every key-down aimed at the
+// main window or one of its controls reaches `FormKeyDown` first, Alt, F10 and the Japanese keys
+// included, with the key's position mapped to its JIS virtual-key code. The same events feed the
+// keyboard Morse key (Shift/Alt/Ctrl), auto-repeat ignored; losing the focus releases every key.
+//
+// While a practice runs no control, shortcut or mnemonic sees a key (the shortcut overrides are
+// accepted and the keys consumed), Alt alone does not reach the menu bar, and every control of
+// the window tells the input method it takes no input (Qt::ImEnabled false), so a Japanese input
+// method cannot swallow the keys that the practice needs.
+//
+// Main thread only.
+
+#include <QObject>
+
+namespace tavy {
+
+class KeyboardKeyState;
+class TMain;
+
+class KeyFilter final : public QObject {
+    Q_OBJECT
+
+public:
+    KeyFilter(TMain& main, KeyboardKeyState& keyboard);
+
+    // The practice started or ended: the input method asks again whether it may take keys.
+    void practiceStateChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool inMainWindow(QObject* watched) const;
+    bool isFirstReceiver(QObject* watched) const;
+
+    TMain& m_main;
+    KeyboardKeyState& m_keyboard;
+};
+
+} // namespace tavy

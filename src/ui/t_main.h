@@ -1,0 +1,190 @@
+#pragma once
+// `TMain`, the main window: the practice controls, the speed and data-file boxes, the toolbar and
+// menus, the practice memo and the six-panel status bar. Start creates the practice through the GUI
+// practice host; the practice's characters, lines and panels arrive through the host as this
+// window's PracticeView; its end (`ThreadDone`) puts the controls back into the idle state.
+//
+// Whether a practice runs is read from the buttons: `StartBtn` disabled and `StopBtn` enabled.
+//
+// Life: built first (caption, SessionMode -1), then `attach` hands it the other forms once they
+// exist and builds the practice host. Main thread only; the practice reads the controls through the
+// settings model, into which every control writes its value as it changes.
+
+#include "host/practice_view.h"
+#include "ui/message_box_sink.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace tavy {
+
+class EventWriter;
+class GuiPracticeHost;
+class KeyFilter;
+class RadioGroup;
+class SettingsModel;
+class TAboutBox;
+class TEditFile;
+class TEnv;
+
+class TMain : public QMainWindow, public PracticeView {
+    Q_OBJECT
+
+public:
+    explicit TMain(QWidget* parent = nullptr);
+    ~TMain() override;
+
+    // The other forms, once created; builds the practice host. `events` is the timeline
+    // (`--events`), which may write nowhere.
+    void attach(TEnv& env, TEditFile& edit_file, TAboutBox& about_box, EventWriter& events);
+
+    // The program is ending: a practice still running is stopped and its end awaited, and the
+    // host is released while the other forms still exist.
+    void releasePractice();
+
+    // The data file named on the command line.
+    void setDataFileText(const QString& name);
+
+    // --- Handlers (one per command; a component's Tag 1 means Repeat).
+    void StartBtnClick(bool repeat);
+    void StopBtnClick();
+    void ToolPauseClick();
+    void ThreadDone();
+    void RModeClick();
+    void SModeClick();
+    void TimerTimer();
+    void MNEnvClick();
+    void MNRevDispClick();
+    void MNExitClick();
+    void AddRecentFile(const QString& name);
+    // `FormKeyDown`: the window's key preview. `virtual_key` is the Windows virtual-key code;
+    // true when the key is consumed (kept from every control).
+    bool FormKeyDown(int virtual_key, bool shift);
+
+    // --- PracticeView: what the practice shows (main thread, through the practice channel).
+    void WMShowChar(std::uint32_t w) override;
+    void addMemoLine(std::string_view text) override;
+    void setStatusPanel(int panel, std::string_view text) override;
+    void showMessage(std::string_view text, std::string_view caption) override;
+
+    // --- State, for the key filter and tests.
+    bool practiceRunning() const;
+    int SessionMode() const { return m_SessionMode; }
+    int CharCount() const { return m_CharCount; }
+    int RepeatFrom() const { return m_RepeatFrom; }
+    int RepeatTo() const { return m_RepeatTo; }
+    bool Paused() const { return m_Paused; }
+    QString statusText(int panel) const;
+    // The number of memo lines as a multi-line edit counts them (no line after a final break).
+    int memoLineCount() const;
+    GuiPracticeHost* practiceHost() { return m_host.get(); }
+
+    // The elapsed-time text of panel 2 for a practice `seconds` old: "経過： 1分 23秒" (no hours).
+    static QString elapsedText(std::int64_t seconds);
+    // The mode-change refusal shown while a practice runs.
+    static const char* const kModeChangeMessage;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    QWidget* buildCoolBar();
+    QWidget* buildRightPanel();
+    void buildStatusBar();
+    void drawLogo();
+    // Sets a panel the window writes itself, and records it in the timeline.
+    void setPanel(int panel, const QString& text);
+    void FormPaint();
+    void setRunningControls(bool running);
+    void setPauseControls(bool enabled, bool down);
+    void setRetryEnabled(bool enabled);
+    // Every control's value into the settings model, and from then on each change.
+    void mirrorControls();
+    // The keys waiting for room in the practice's key queue, handed over in order.
+    void putKey(std::uint16_t key_code);
+    // Home/F12 in keyboard-input practice: the data file to play; false when none was chosen.
+    bool askPracticeFile();
+    void flushKeys();
+    QString shortenedPath(const QString& path) const;
+
+    // Controls named as in the specification.
+    QAction* m_MNFileSel = nullptr;
+    QAction* m_MNFileView = nullptr;
+    QAction* m_MNFileEdit = nullptr;
+    QAction* m_MNDispClear = nullptr;
+    QAction* m_MNFileSave = nullptr;
+    QAction* m_MNExit = nullptr;
+    QAction* m_MNStart = nullptr;
+    QAction* m_MNStop = nullptr;
+    QAction* m_MNPause = nullptr;
+    QAction* m_MNRetry = nullptr;
+    QAction* m_MNEnv = nullptr;
+    QAction* m_MNDocDisp = nullptr;
+    QAction* m_MNRevDisp = nullptr;
+    QAction* m_HomePageDisp = nullptr;
+    QToolButton* m_ToolFileOpen = nullptr;
+    QToolButton* m_ToolFileView = nullptr;
+    QToolButton* m_ToolEdit = nullptr;
+    QToolButton* m_ToolStart = nullptr;
+    QToolButton* m_ToolStop = nullptr;
+    QToolButton* m_ToolPause = nullptr;
+    QToolButton* m_ToolRetry = nullptr;
+    QSpinBox* m_ToneSpdExe = nullptr;
+    QComboBox* m_DataFile = nullptr;
+    QLabel* m_Logo = nullptr;
+    RadioGroup* m_SMode = nullptr;
+    RadioGroup* m_RMode = nullptr;
+    QCheckBox* m_LMode = nullptr;
+    QCheckBox* m_NMode = nullptr;
+    QCheckBox* m_XMode = nullptr;
+    QCheckBox* m_YMode = nullptr;
+    RadioGroup* m_JMode = nullptr;
+    QCheckBox* m_AMode = nullptr;
+    QPushButton* m_StartBtn = nullptr;
+    QPushButton* m_StopBtn = nullptr;
+    QPlainTextEdit* m_Memo = nullptr;
+    QLabel* m_Status[6] = {};
+    QTimer m_Timer;
+
+    // Data members of the window.
+    int m_SessionMode = -1;
+    int m_CharCount = 0;
+    int m_RepeatFrom = 0;
+    int m_RepeatTo = 0;
+    std::chrono::steady_clock::time_point m_StartTime{};
+    bool m_Paused = false;
+    bool m_toolStopDown = false; // ToolStop shows down after a practice has ended
+
+    // The other forms, and the practice.
+    TEnv* m_Env = nullptr;
+    TEditFile* m_EditFile = nullptr;
+    TAboutBox* m_AboutBox = nullptr;
+    SettingsModel* m_settings = nullptr;
+    MessageBoxSink m_messages;
+    std::unique_ptr<GuiPracticeHost> m_host;
+    std::unique_ptr<KeyFilter> m_keys;
+    std::deque<std::uint16_t> m_pendingKeys;
+    QTimer m_keyRetry;
+    bool m_closing = false;
+};
+
+} // namespace tavy
