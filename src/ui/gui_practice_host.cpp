@@ -1,5 +1,6 @@
 #include "ui/gui_practice_host.h"
 
+#include "platform/serial_port.h"
 #include "practice/rand_pick.h"
 #include "practice/tone_thread.h"
 #include "settings/settings_model.h"
@@ -63,8 +64,31 @@ std::string GuiPracticeHost::settingText(SettingId id) const {
     return m_settings.text(id);
 }
 
+std::unique_ptr<SerialLines> GuiPracticeHost::OpenRsDev() {
+    // A position past the end of the list opens nothing: the practice reports no port.
+    return tavy::OpenRsDev(m_settings.survey().serial_ports, m_settings.value(SettingId::RSDev));
+}
+
+int GuiPracticeHost::GetJoyId() {
+    const StartupSurvey& survey = m_settings.survey();
+    return tavy::GetJoyId(survey.JoyCount, survey.joy_entries, m_settings.value(SettingId::JoyDev));
+}
+
 int GuiPracticeHost::JoyCount() const {
-    return m_settings.survey().JoyCount;
+    // A JoyDev position past the end of its list names no joystick: counted as none, so send
+    // practice refuses with its "not connected" message instead of running without a key.
+    const StartupSurvey& survey = m_settings.survey();
+    if (tavy::GetJoyId(survey.JoyCount, survey.joy_entries, m_settings.value(SettingId::JoyDev)) <
+        0)
+        return 0;
+    return survey.JoyCount;
+}
+
+KeySource* GuiPracticeHost::joystickKeys(int joy_id) {
+    // On the practice thread, before the stream exists: the previous practice's joystick is no
+    // longer read by anyone.
+    m_joystick = std::make_unique<SdlJoystickKeys>(joy_id);
+    return m_joystick->opened() ? m_joystick.get() : nullptr;
 }
 
 std::unique_ptr<ToneOutput> GuiPracticeHost::makeToneOutput(const ToneParams& params) {

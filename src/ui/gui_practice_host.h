@@ -23,6 +23,7 @@
 #include "host/practice_outputs.h"
 #include "platform/keyboard_key_state.h"
 #include "platform/real_clock.h"
+#include "platform/sdl_joystick_keys.h"
 #include "practice/practice_host.h"
 
 #include <QObject>
@@ -37,6 +38,11 @@ namespace tavy {
 class PracticeText;
 class SettingsModel;
 class ToneThread;
+
+// The refusal when a practice is asked for while another one runs (a main-window practice and the
+// environment dialog's speed test share the one tone stream).
+inline constexpr const char* kOnePracticeAtATime =
+    "練習中です。練習を終了してから実行してください。";
 
 class GuiPracticeHost final : public QObject, public PracticeHost, public PauseSource {
     Q_OBJECT
@@ -72,11 +78,12 @@ public:
     // PracticeHost, on the practice thread.
     int setting(SettingId id) const override;
     std::string settingText(SettingId id) const override;
-    std::unique_ptr<SerialLines> OpenRsDev() override { return nullptr; }
-    int GetJoyId() override { return -1; }
+    // The key-input devices the environment dialog's RSDev and JoyDev choose.
+    std::unique_ptr<SerialLines> OpenRsDev() override;
+    int GetJoyId() override;
     int JoyCount() const override;
     KeySource* keyboardKeys() override { return &m_keyboard; }
-    KeySource* joystickKeys(int /*joy_id*/) override { return nullptr; }
+    KeySource* joystickKeys(int joy_id) override;
     std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params) override;
     ShowCharSink& showCharSink() override { return m_channel; }
     const PauseSource* pauseSource() override { return this; }
@@ -104,6 +111,8 @@ private:
     std::atomic<bool> m_paused{false};
     QSocketNotifier m_wake;
 
+    // The joystick of the last practice that keyed with one; replaced by the next.
+    std::unique_ptr<SdlJoystickKeys> m_joystick;
     std::unique_ptr<ToneThread> m_thread;
     std::function<void()> m_done;
     int m_measured_ms = 0;
