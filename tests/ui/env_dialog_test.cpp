@@ -1,8 +1,8 @@
 #include "common/temp_dir_support.h"
+#include "scripted_prompts_support.h"
 #include "settings/config_file_store.h"
 #include "settings/setting_table.h"
 #include "settings/settings_model.h"
-#include "ui/env_prompts.h"
 #include "ui/t_env.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,6 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,41 +38,6 @@ constexpr const char* kAskSave = "設定を保存しますか？";
 constexpr const char* kAskCancel = "今回の設定をキャンセルしますか？";
 constexpr const char* kAskClose = "変更されています。保存しますか？";
 
-// Answers the dialog's questions from a script and records what was asked.
-struct PromptScript {
-    std::vector<std::string> messages;
-    std::deque<Button> answers;
-    std::vector<std::string> asked;
-    std::optional<QFont> font;
-    std::optional<QString> folder;
-};
-
-class ScriptedPrompts final : public EnvPrompts {
-public:
-    explicit ScriptedPrompts(PromptScript& script) : m_script(script) {}
-    void showMessage(QWidget*, std::string_view text, std::string_view) override {
-        m_script.messages.emplace_back(text);
-    }
-    Button confirm(QWidget*, const QString& text, QMessageBox::StandardButtons,
-                   QMessageBox::Icon) override {
-        m_script.asked.push_back(text.toStdString());
-        if (m_script.answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return QMessageBox::Cancel;
-        }
-        const Button answer = m_script.answers.front();
-        m_script.answers.pop_front();
-        return answer;
-    }
-    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return m_script.font; }
-    std::optional<QString> chooseFolder(QWidget*, const QString&) override {
-        return m_script.folder;
-    }
-
-private:
-    PromptScript& m_script;
-};
-
 // A dialog created as at program start, over a fresh config folder.
 class TEnvTest : public testing::Test {
 protected:
@@ -85,7 +49,7 @@ protected:
     }
     void create() {
         env = std::make_unique<TEnv>();
-        env->setPrompts(std::make_unique<ScriptedPrompts>(script));
+        env->setPrompts(std::make_unique<test::ScriptedPrompts>(script));
     }
     SettingsModel& model() { return env->model(); }
     template <typename W> W* control(const char* name) {
@@ -99,7 +63,7 @@ protected:
     }
 
     test::TempDir config;
-    PromptScript script;
+    test::PromptScript script;
     std::unique_ptr<TEnv> env;
 };
 
