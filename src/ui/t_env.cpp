@@ -140,9 +140,11 @@ QWidget* TEnv::list(SettingId id, const QString& accessible_name) {
 QWidget* TEnv::counter(SettingId id, const QString& accessible_name, bool typed) {
     auto* spin = new QSpinBox;
     spin->setRange(settingSpec(id).min_value, settingSpec(id).max_value);
-    // Most counters change only by their arrows; the speed and the instrument may be typed.
-    if (!typed) {
-        if (auto* field = spin->findChild<QLineEdit*>()) field->setReadOnly(true);
+    // The counter's number field; most change only by their arrows, the speed and the instrument
+    // may be typed.
+    if (auto* field = spin->findChild<QLineEdit*>()) {
+        field->setObjectName(QStringLiteral("%1Txt").arg(nameOf(id)));
+        field->setReadOnly(!typed);
     }
     connect(spin, &QSpinBox::valueChanged, this, [this, id](int value) { edit(id, value); });
     bind({id, spin}, accessible_name);
@@ -203,8 +205,11 @@ QWidget* TEnv::buildToneTab() {
     QWidget* dsndDev = list(S::DSndDev, QStringLiteral("WAVE出力先"));
     waveGrid->addWidget(caption(QStringLiteral("出力先："), dsndDev), 0, 0);
     waveGrid->addWidget(dsndDev, 0, 1);
+    auto* waveform = static_cast<QGroupBox*>(radioGroup(S::DSndWave, QStringLiteral("波形"), 2));
+    waveform->setTitle(QString()); // the caption beside it names it
+    waveform->setFlat(true);
     waveGrid->addWidget(caption(QStringLiteral("波形：")), 1, 0);
-    waveGrid->addWidget(radioGroup(S::DSndWave, QStringLiteral("波形"), 2), 1, 1);
+    waveGrid->addWidget(waveform, 1, 1);
     grid->addWidget(wave, 1, 1);
 
     auto* speed = new QHBoxLayout;

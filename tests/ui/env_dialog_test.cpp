@@ -119,6 +119,11 @@ TEST_F(TEnvTest, everyControlShowsTheModel_afterLoadingAfterEditsAndAfterACancel
     ASSERT_EQ(model().value(S::ToneSpd), 120);
     ASSERT_EQ(model().value(S::KIMode), 1);
     expectControlsShowTheModel(*env, "loaded");
+    // The speed and the instrument may be typed; the other counters move by their arrows only.
+    for (const char* typed : {"ToneSpdTxt", "ToneNoTxt"})
+        EXPECT_FALSE(control<QLineEdit>(typed)->isReadOnly()) << typed;
+    for (const char* arrows : {"RndTimeTxt", "CrTimeTxt", "RndCountTxt", "RndCntMinTxt"})
+        EXPECT_TRUE(control<QLineEdit>(arrows)->isReadOnly()) << arrows;
     env->show();
 
     struct Edit {
@@ -131,6 +136,8 @@ TEST_F(TEnvTest, everyControlShowsTheModel_afterLoadingAfterEditsAndAfterACancel
         {"MIDI chosen", [&] { control<QRadioButton>("SndSel_2")->click(); }, S::SndSel, 2},
         {"speed up one", [&] { QTest::keyClick(control<QSpinBox>("ToneSpd"), Qt::Key_Up); },
          S::ToneSpd, 121},
+        {"line-feed time up by its arrow",
+         [&] { QTest::keyClick(control<QSpinBox>("CrTime"), Qt::Key_Up); }, S::CrTime, 5},
         {"pitch up one", [&] { QTest::keyClick(control<QSlider>("ToneKey"), Qt::Key_Right); },
          S::ToneKey, 65},
         {"smallest group above the group refused",
@@ -306,6 +313,19 @@ TEST_F(TEnvTest, chosenFont_isTheSamples_andGoesToThePracticeDisplayAtOnce) {
     control<QPushButton>("FonChgBtn")->click();
     EXPECT_EQ(applied.size(), 1u);
     EXPECT_EQ(model().value(S::FonSize), 16);
+}
+
+TEST_F(TEnvTest, leavingTheDataFolder_addsTheSeparator_andReportsAMissingFolder_keepingIt) {
+    create();
+    QLineEdit* field = control<QLineEdit>("DataDir");
+    field->clear();
+    const std::string missing = (config.path() / "no-such-folder").string();
+    QTest::keyClicks(field, QString::fromStdString(missing));
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(field, &leave);
+    EXPECT_EQ(script.messages, std::vector<std::string>{missing + "/ \nは不正です"});
+    EXPECT_EQ(model().text(S::DataDir), missing + "/");
+    EXPECT_EQ(field->text().toStdString(), missing + "/");
 }
 
 TEST_F(TEnvTest, chosenFolder_becomesTheDataFolderWithItsSeparator) {
