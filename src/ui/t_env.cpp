@@ -176,6 +176,17 @@ QLineEdit* TEnv::textField(SettingId id, const QString& accessible_name) {
     return field;
 }
 
+QPushButton* TEnv::button(const char* object_name, const QString& text,
+                          const QString& accessible_name, void (TEnv::*clicked)()) {
+    auto* push = new QPushButton(text);
+    push->setObjectName(object_name);
+    push->setAccessibleName(accessible_name);
+    // Only OkBtn answers the Enter key.
+    push->setAutoDefault(false);
+    connect(push, &QPushButton::clicked, this, clicked);
+    return push;
+}
+
 QWidget* TEnv::buildToneTab() {
     auto* page = new QWidget;
     page->setObjectName("TabSheet1");
@@ -217,11 +228,8 @@ QWidget* TEnv::buildToneTab() {
     speed->addWidget(caption(QStringLiteral("初期速度：(5～500)"), toneSpd));
     speed->addWidget(toneSpd);
     speed->addWidget(new QLabel(QStringLiteral("字/分")));
-    m_test_btn = new QPushButton(QStringLiteral("テスト(&T)"));
-    m_test_btn->setObjectName("TestBtn");
-    m_test_btn->setAccessibleName(QStringLiteral("テスト"));
-    m_test_btn->setAutoDefault(false);
-    connect(m_test_btn, &QPushButton::clicked, this, &TEnv::TestBtnClick);
+    m_test_btn = button("TestBtn", QStringLiteral("テスト(&T)"), QStringLiteral("テスト"),
+                        &TEnv::TestBtnClick);
     speed->addWidget(m_test_btn);
     m_real_spd = sunkenPanel("RealSpd", QStringLiteral("テスト速度"));
     speed->addWidget(caption(QStringLiteral("テスト速度："), m_real_spd));
@@ -341,11 +349,8 @@ QWidget* TEnv::buildFolderTab() {
     m_data_dir = textField(S::DataDir, QStringLiteral("データディレクトリ"));
     m_data_dir->installEventFilter(this);
     grid->addWidget(m_data_dir, 0, 0, 1, 2);
-    auto* choose = new QPushButton(QStringLiteral("フォルダ選択..."));
-    choose->setObjectName("DirectoryListBox1");
-    choose->setAccessibleName(QStringLiteral("フォルダ選択"));
-    choose->setAutoDefault(false);
-    connect(choose, &QPushButton::clicked, this, &TEnv::chooseFolder);
+    QPushButton* choose = button("DirectoryListBox1", QStringLiteral("フォルダ選択..."),
+                                 QStringLiteral("フォルダ選択"), &TEnv::chooseFolder);
     grid->addWidget(caption(QStringLiteral("フォルダ："), choose), 1, 0);
     grid->addWidget(choose, 1, 1);
     auto* hint = new QLabel(QStringLiteral("※フォルダを選んで、「選択」を押してください。"));
@@ -369,12 +374,8 @@ QWidget* TEnv::buildDisplayTab() {
     m_font_sample->setAccessibleName(QStringLiteral("フォント見本"));
     m_font_sample->setReadOnly(true);
     fontRow->addWidget(m_font_sample, 1);
-    auto* change = new QPushButton(QStringLiteral("フォント変更"));
-    change->setObjectName("FonChgBtn");
-    change->setAccessibleName(QStringLiteral("フォント変更"));
-    change->setAutoDefault(false);
-    connect(change, &QPushButton::clicked, this, &TEnv::FonChgBtnClick);
-    fontRow->addWidget(change);
+    fontRow->addWidget(button("FonChgBtn", QStringLiteral("フォント変更"),
+                              QStringLiteral("フォント変更"), &TEnv::FonChgBtnClick));
     grid->addWidget(font, 0, 1);
 
     auto* other = new QGroupBox(QStringLiteral("その他"));
@@ -398,21 +399,12 @@ void TEnv::buildForm() {
     m_pages->addTab(buildFolderTab(), QStringLiteral("フォルダ"));
     m_pages->addTab(buildDisplayTab(), QStringLiteral("表示他"));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName("OkBtn");
-    ok->setAccessibleName(QStringLiteral("OK"));
+    QPushButton* ok = button("OkBtn", QStringLiteral("OK"), QStringLiteral("OK"), &TEnv::accept);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TEnv::accept);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
-    cancel->setObjectName("CanBtn");
-    cancel->setAccessibleName(QStringLiteral("キャンセル"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &TEnv::reject);
-    auto* save = new QPushButton(QStringLiteral("設定保存(&S)"));
-    save->setObjectName("SaveBtn");
-    save->setAccessibleName(QStringLiteral("設定保存"));
-    save->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &TEnv::SaveBtnClick);
+    QPushButton* cancel =
+        button("CanBtn", QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("キャンセル"), &TEnv::reject);
+    QPushButton* save = button("SaveBtn", QStringLiteral("設定保存(&S)"),
+                               QStringLiteral("設定保存"), &TEnv::SaveBtnClick);
     auto* osLabel = new QLabel(QString::fromStdString(m_model->survey().os_label));
     osLabel->setObjectName("OS_Label");
     osLabel->setAccessibleName(QStringLiteral("OS"));

@@ -96,6 +96,8 @@ private:
     QWidget* checkBox(SettingId id, const QString& caption);
     QLineEdit* textField(SettingId id, const QString& accessible_name);
     void bind(Bound bound, const QString& accessible_name);
+    QPushButton* button(const char* object_name, const QString& text,
+                        const QString& accessible_name, void (TEnv::*clicked)());
 
     // The user changed a control: the model takes the value, then every control shows the model.
     void edit(SettingId id, int value);
