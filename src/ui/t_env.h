@@ -18,7 +18,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QButtonGroup;
