@@ -5,14 +5,19 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 FUZZ_SECONDS ?= 20
+# Warnings stop the test builds only; a user's `make run` builds with whatever the compiler says.
+WERROR ?= OFF
 
-.PHONY: run test deps build package test-plain test-asan test-tsan test-fuzz bench format clean
+.PHONY: run test deps deps-test build package test-plain test-asan test-tsan test-fuzz test-release bench format clean
 
 deps:
 	./scripts/install-deps
 
+deps-test:
+	./scripts/install-deps --test
+
 build: deps
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
 # The main window. Without a display the program says so in one line (exit status 1); a sample text
@@ -25,28 +30,38 @@ run: build
 package: build
 	cmake --build build --target package
 
-test: deps test-plain test-asan test-tsan test-fuzz
+test: deps-test test-plain test-asan test-tsan test-fuzz test-release
 
-test-plain: build
+test-plain test-asan test-tsan test-fuzz test-release: WERROR = ON
+
+test: deps-test test-plain test-asan test-tsan test-fuzz
+
+test-plain: deps-test build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
-test-asan: deps
-	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTAVY_SANITIZE=address
+test-asan: deps-test
+	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTAVY_SANITIZE=address -DTAVY_WERROR=$(WERROR)
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-test-tsan: deps
-	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_SANITIZE=thread
+test-tsan: deps-test
+	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_SANITIZE=thread -DTAVY_WERROR=$(WERROR)
 	cmake --build build-tsan -j $(JOBS) --target threaded_tests
 	ctest --test-dir build-tsan -L threaded --output-on-failure -j $(JOBS)
 
-test-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_FUZZ=ON
+test-fuzz: deps-test
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_FUZZ=ON -DTAVY_WERROR=$(WERROR)
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	./scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
 
-bench: build
+# The build type users and packagers choose must compile (-O3) as cleanly as the others; every
+# header must compile on its own.
+test-release: deps-test
+	cmake -S . -B build-release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTAVY_WERROR=$(WERROR)
+	cmake --build build-release -j $(JOBS) --target all header_check
+
+bench: deps-test build
 	cmake --build build -j $(JOBS) --target benchmarks
 	for b in build/bin/*_bench; do echo "== $$b"; $$b; done
 
@@ -54,4 +69,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-release

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     StreamLinks links{clock, show};
     links.keyboard = &keyboard;
     TONESTM stream(8, params, -1, nullptr, 0, std::move(output), links);
+    stream.start();
 
     std::mt19937 random(42);
     std::uniform_int_distribution<int> gap_ms(40, 90);

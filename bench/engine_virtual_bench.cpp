@@ -9,6 +9,7 @@
 
 #include "engine/show_char_sink.h"
 #include "engine/tone_stream.h"
+#include "engine/tone_stream_probe.h"
 #include "platform/virtual_clock.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ void tickCosts(const std::string& text) {
     ToneParams params;
     std::size_t next = 0;
     TONESTM keying(0, params, -1, nullptr, 0, nullptr, StreamLinks{clock, sink});
-    std::vector<double> keying_ns = timeTicks(&TONESTM::KeyingTick, keying, 200'000, [&] {
+    std::vector<double> keying_ns = timeTicks(&TONESTM::onKeyingTimer, keying, 200'000, [&] {
         if (keying.Pending() == 0)
             keying.PutChar(static_cast<std::uint8_t>(text[next++ % text.size()]));
     });
@@ -91,7 +92,7 @@ void tickCosts(const std::string& text) {
     ToggledKey key;
     TONESTM decoder(8, params, -1, nullptr, STM_KEYER, nullptr,
                     StreamLinks{clock, sink, nullptr, nullptr, &key});
-    std::vector<double> decode_ns = timeTicks(&TONESTM::DecodeTick, decoder, 200'000, [] {});
+    std::vector<double> decode_ns = timeTicks(&TONESTM::onDecodeTimer, decoder, 200'000, [] {});
     printPercentiles("decoder tick", decode_ns);
 }
 
@@ -109,6 +110,7 @@ Run runOnce(const std::string& text) {
     params.SpeedCpm = 50;
     const auto start = std::chrono::steady_clock::now();
     TONESTM stream(0, params, -1, nullptr, 0, nullptr, StreamLinks{clock, sink});
+    stream.start();
     for (const char c : text) {
         while (stream.PutChar(static_cast<std::uint8_t>(c)) == 0)
             clock.sleepMs(250);
@@ -118,7 +120,8 @@ Run runOnce(const std::string& text) {
     stream.Finish();
     const auto end = std::chrono::steady_clock::now();
     return {static_cast<double>(clock.now()) / 1e9,
-            std::chrono::duration<double>(end - start).count(), stream.tickCount(), sink.posts};
+            std::chrono::duration<double>(end - start).count(), ToneStreamProbe(stream).tickCount(),
+            sink.posts};
 }
 
 } // namespace

@@ -190,12 +190,12 @@ double percentile(std::vector<double> values, double p) {
 void makeDot(tavy::Mixer& mixer, unsigned unit_ms) {
     const std::uint32_t cycles = std::max(1u, unit_ms * 330u / 1000u);
     const auto frames = static_cast<std::uint32_t>(cycles * tavy::kMixerRateHz / 330);
-    mixer.createBuffer(0, frames * tavy::kSlotFrameBytes);
-    auto bytes = mixer.bufferBytes(0);
+    std::vector<std::uint8_t> bytes(std::size_t{frames} * tavy::kSlotFrameBytes);
     for (std::uint32_t i = 0; i < frames; ++i) {
         const bool high = std::sin(2 * M_PI * 330.0 * i / tavy::kMixerRateHz) >= 0;
         bytes[2 * i] = bytes[2 * i + 1] = high ? 200 : 56;
     }
+    mixer.createBuffer(0, bytes);
     mixer.setSlotVolume(0);
     mixer.setSlotsRunning(true);
 }

@@ -6,6 +6,7 @@
 #include "platform/cp932_single_byte.h"
 #include "practice/practice_context.h"
 #include "practice/practice_text.h"
+#include "practice/tone_thread.h"
 #include "settings/settings_model.h"
 
 #include <fstream>
@@ -79,7 +80,8 @@ std::variant<SessionPlan, int> planMode(const PlayOptions& options, SessionPrepa
         if (plan.mode == kKeyboardInputMode)
             return badArgument(context.err,
                                "--mode 2: no keys arrive, so it never ends; give --stop-after");
-        if (settings.value(SettingId::LMode) != 0)
+        // The speed test measures PARIS once and ignores the loop flag.
+        if (plan.mode != kModeSpeedTest && settings.value(SettingId::LMode) != 0)
             return badArgument(context.err, "LMode=1: a loop never ends; give --stop-after");
     }
     return plan;

@@ -120,7 +120,8 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
 
     EventWriter events(events_stream, options.realClock);
     CliView view(err);
-    PracticeChannel timeline(*clock, events, view, options.traceOutput);
+    PracticeChannel timeline(*clock, events, view, options.traceOutput,
+                             options.realClock ? Handoff::Block : Handoff::Spin);
     const std::unique_ptr<SettingsModel> settings = openEnvironment(options.configDir, timeline);
     view.setSettings(*settings);
     if (auto error = applySettings(options, *settings)) return badArgument(err, *error);
@@ -140,7 +141,7 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
         render = sink.get();
         audio = std::move(sink);
     } else if (options.audio) {
-        audio = makeDeviceAudioSystem(*clock, timeline);
+        audio = makeDeviceAudioSystem(*clock, timeline, &timeline);
     } else {
         audio = std::make_unique<SilentAudio>();
     }

@@ -1,12 +1,13 @@
-// `DecodeTick`: the send-practice decoder's timer callback, every 10 ms. It takes one queued entry
-// (the alphabet switches and End; everything else is dropped), reads the key and steps the decoder.
+// The send-practice decoder's timer callback (`onDecodeTimer`), every 10 ms. It takes one queued
+// entry (the alphabet switches and End; everything else is dropped), reads the key and steps the
+// decoder.
 
 #include "engine/control_records.h"
 #include "engine/tone_stream.h"
 
 namespace tavy {
 
-void TONESTM::DecodeTick(unsigned timer_id, void* user) {
+void TONESTM::onDecodeTimer(unsigned timer_id, void* user) {
     static_cast<TONESTM*>(user)->decodeTick(timer_id);
 }
 

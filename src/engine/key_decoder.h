@@ -1,7 +1,7 @@
 #pragma once
 // The send-practice decoder's state machine: one step per 10 ms tick with the key's contacts.
 // It times the side tone, measures key-down and key-up times, and turns the keyed elements into
-// characters with the current alphabet's table. The tone stream's `DecodeTick` feeds it (after
+// characters with the current alphabet's table. The tone stream's decoder timer feeds it (after
 // taking its queued controls); tests drive it directly, row by row.
 //
 // Straight key ("縦振キー"): one contact; a press longer than two dots is a dash, and the dot

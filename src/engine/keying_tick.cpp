@@ -1,6 +1,6 @@
-// `KeyingTick`: the keying timer of receive practice. One tick per Morse unit; it takes the queued
-// records one at a time, plays their elements, carries out the control records and posts what was
-// played to the practice memo.
+// The keying timer of receive practice (`onKeyingTimer`). One tick per Morse unit; it takes the
+// queued records one at a time, plays their elements, carries out the control records and posts
+// what was played to the practice memo.
 //
 // Timing in ticks: a dot is 1 tick of tone, a dash 3, each followed by 1 tick of silence; the
 // letter gap adds 2 more (3 of silence in all) and the character is posted at its end. The space
@@ -12,13 +12,7 @@
 
 namespace tavy {
 
-namespace {
-// ElemState besides the elements: fetch the next record, and the pause after a new line.
-constexpr int kStateFetch = -1;
-constexpr int kStateCrPause = 4;
-} // namespace
-
-void TONESTM::KeyingTick(unsigned timer_id, void* user) {
+void TONESTM::onKeyingTimer(unsigned timer_id, void* user) {
     static_cast<TONESTM*>(user)->keyingTick(timer_id);
 }
 
@@ -26,7 +20,7 @@ void TONESTM::keyingTick(unsigned timer_id) {
     m_TickCount.fetch_add(1, std::memory_order_relaxed);
     const TimeNs t = m_links.clock.now();
 
-    while (m_ElemState == kStateFetch) {
+    while (m_ElemState == Keying::Fetch) {
         // The character in progress has always finished here, so a pause falls between records.
         if (m_links.pause != nullptr && m_links.pause->paused()) return;
         const CodeEntry* entry = takeEntry();
@@ -47,11 +41,11 @@ void TONESTM::keyingTick(unsigned timer_id) {
                 // A letter gap that posts nothing; the tick that takes ] does not count towards it.
                 m_InBracket = false;
                 m_CurCode = 0;
-                m_ElemState = 0;
+                m_ElemState = Keying::LetterGap;
                 if (!m_CodeDisp) post(showchar::kBracketClose, t);
                 return;
             case kCtlNewLine:
-                m_ElemState = kStateCrPause;
+                m_ElemState = Keying::CrPause;
                 post(showchar::kNewLine, t);
                 return;
             case kCtlMeasureStart:
@@ -73,12 +67,12 @@ void TONESTM::keyingTick(unsigned timer_id) {
         }
         if (m_CurCode == 0) return;
         m_CurPattern = normalisePattern(m_CurPattern);
-        m_ElemState = topElement(m_CurPattern);
+        enterElement();
     }
 
     ++m_ElemTicks;
     switch (m_ElemState) {
-    case kElemDot:
+    case Keying::Dot:
         if (m_ElemTicks == 1) ToneOn(kToneDot, t);
         if (m_ElemTicks == 2) {
             ToneOff(kToneDot, t);
@@ -86,7 +80,7 @@ void TONESTM::keyingTick(unsigned timer_id) {
             nextElement(t);
         }
         break;
-    case kElemDash:
+    case Keying::Dash:
         if (m_ElemTicks == 1) ToneOn(kToneDash, t);
         if (m_ElemTicks == 4) {
             ToneOff(kToneDash, t);
@@ -94,32 +88,33 @@ void TONESTM::keyingTick(unsigned timer_id) {
             nextElement(t);
         }
         break;
-    case kElemWordSpace:
+    case Keying::WordSpace:
         if (m_ElemTicks == 2) {
             if (m_CodeDisp) post(showchar::kSpace, t);
             nextElement(t);
         }
         break;
-    case kStateCrPause:
-        if (m_ElemTicks > m_CrMs / static_cast<int>(m_UnitMs)) m_ElemState = kStateFetch;
+    case Keying::CrPause:
+        if (m_ElemTicks > m_CrMs / static_cast<int>(m_UnitMs)) m_ElemState = Keying::Fetch;
         break;
-    default: // letter gap
+    case Keying::LetterGap:
         if (m_ElemTicks == 2) {
-            m_ElemState = kStateFetch;
+            m_ElemState = Keying::Fetch;
             if (m_CurCode != 0) post(m_CodeDisp ? showchar::kSpace : m_CurCode, t);
         }
         break;
+    case Keying::Fetch: break; // not here: the loop above has left it or returned
     }
 }
 
 void TONESTM::nextElement(TimeNs t) {
     m_CurPattern <<= 2;
-    m_ElemState = topElement(m_CurPattern);
+    enterElement();
     m_ElemTicks = 0;
     // Inside a prosign the letter gap is skipped: the letters run together like elements.
-    if (m_InBracket && m_ElemState == kElemEnd) {
+    if (m_InBracket && m_ElemState == Keying::LetterGap) {
         if (!m_CodeDisp) post(m_CurCode, t);
-        m_ElemState = kStateFetch;
+        m_ElemState = Keying::Fetch;
     }
 }
 

@@ -6,11 +6,20 @@
 #include "engine/clock.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace tavy {
 
 // Tone kinds: 0 key held (send practice), 1 a one-unit dot, 2 a three-unit dash.
 enum ToneKind : int { kToneKeyHeld = 0, kToneDot = 1, kToneDash = 2 };
+
+// An output that cannot be built for this practice (no free WAVE slot, no memory for the samples).
+// Its text (UTF-8) is the message the user sees; the practice then ends as aborted and the program
+// goes on.
+class ToneOutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class ToneOutput {
 public:

@@ -30,10 +30,9 @@ int autoCrDotsFor(int send_auto_cr) {
 
 TONESTM::TONESTM(int mode, const ToneParams& params, int joy_id, SerialLines* com_port, int flags,
                  std::unique_ptr<ToneOutput> output, StreamLinks links)
-    : LINGBUF(kStreamQueueCapacity), m_links(links), m_output(std::move(output)),
-      m_ComPort(com_port), m_sendPractice(mode >= kFirstSendMode),
-      m_UnitMs(unitMsForSpeed(params.SpeedCpm)), m_CrMs(params.CrTimeMs), m_JoyId(joy_id),
-      m_Output(params.SndSel), m_Wabun((flags & STM_WABUN) != 0),
+    : m_links(links), m_output(std::move(output)), m_ComPort(com_port),
+      m_sendPractice(mode >= kFirstSendMode), m_UnitMs(unitMsForSpeed(params.SpeedCpm)),
+      m_CrMs(params.CrTimeMs), m_JoyId(joy_id), m_Wabun((flags & STM_WABUN) != 0),
       m_AutoSwitch((flags & STM_AUTOSWITCH) != 0), m_CodeDisp((flags & STM_CODEDISP) != 0),
       m_Keyer((flags & STM_KEYER) != 0), m_AutoCrDots(autoCrDotsFor(params.SendAutoCR)),
       m_decoder(DecoderConfig{m_UnitMs, m_Keyer, m_CodeDisp, m_AutoSwitch, m_AutoCrDots},
@@ -41,14 +40,18 @@ TONESTM::TONESTM(int mode, const ToneParams& params, int joy_id, SerialLines* co
     Clock& clock = m_links.clock;
     m_TimerRes =
         std::clamp(std::max(m_UnitMs / 2, 2u), clock.minResolutionMs(), clock.maxResolutionMs());
+}
+
+void TONESTM::start() {
+    Clock& clock = m_links.clock;
     if (!m_sendPractice) {
-        m_TimerId = clock.startTimer(m_UnitMs, m_TimerRes, &TONESTM::KeyingTick, this);
+        m_TimerId = clock.startTimer(m_UnitMs, m_TimerRes, &TONESTM::onKeyingTimer, this);
     } else {
         // DTR is the key's supply; the contacts are then read on DSR and CTS. It stays raised until
         // the practice thread closes the port.
         if (m_ComPort != nullptr) m_ComPort->setDtr(true);
         m_TimerId =
-            clock.startTimer(kDecodePeriodMs, kDecodeResolutionMs, &TONESTM::DecodeTick, this);
+            clock.startTimer(kDecodePeriodMs, kDecodeResolutionMs, &TONESTM::onDecodeTimer, this);
     }
     // With no timer nothing will ever take End, so the stream must not count as running.
     m_Running.store(m_TimerId != 0, std::memory_order_release);
@@ -67,7 +70,7 @@ void TONESTM::SetTone(std::uint8_t program, std::uint8_t key, std::uint8_t volum
 }
 
 int TONESTM::PutEntry(const CodeEntry* entry) {
-    return Put(reinterpret_cast<LingEntry>(entry));
+    return m_queue.Put(reinterpret_cast<LingEntry>(entry));
 }
 
 void TONESTM::MarkStart() {

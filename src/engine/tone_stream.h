@@ -1,17 +1,20 @@
 #pragma once
 // `TONESTM`, the tone stream: the Morse engine of one practice session.
 //
-// It owns the element queue (its base `LINGBUF`), one periodic timer on the practice clock and one
-// tone output. In receive practice the timer is the keying timer (`KeyingTick`, one tick per Morse
-// unit) that plays the queued characters; in send practice it is the 10 ms decoder (`DecodeTick`)
-// that samples the key. Both switch the tone through ToneOn / ToneOff, which also key the serial
-// port's RTS line, and post what is shown to the practice memo through the ShowCharSink.
+// It owns the element queue (a `LINGBUF` it alone feeds and drains), one periodic timer on the
+// practice clock and one tone output. In receive practice the timer is the keying timer
+// (`onKeyingTimer`, one tick per Morse unit) that plays the queued characters; in send practice it
+// is the 10 ms decoder (`onDecodeTimer`) that samples the key. Both switch the tone through ToneOn
+// / ToneOff, which also key the serial port's RTS line, and post what is shown to the practice memo
+// through the ShowCharSink.
 //
 // Thread contract:
-//   practice thread - construction, SetTone, PutChar, PutEntry, MarkStart, MarkEnd, Pending, Clear,
-//                     Finish, destruction (only after Finish has returned);
-//   timer thread    - the tick callbacks: Get, the keying and decoder state, TickCount, MeasTicks,
-//                     MeasMs, Running, and Wabun in send practice.
+//   practice thread - construction, SetTone, start, PutChar, PutEntry, MarkStart, MarkEnd, Pending,
+//                     Clear, Finish, destruction (only after Finish has returned);
+//   timer thread    - the tick callbacks: taking entries from the queue, the keying and decoder
+//                     state, TickCount, MeasTicks, MeasMs, Running, and Wabun in send practice.
+// The timer thread exists only from start() on: the output is set up completely (SetTone) before
+// any tick can switch it, and starting the timer orders everything the practice thread did before.
 // Running, Wabun, TickCount, MeasTicks and MeasMs are atomics; MeasMs is stored before Running
 // drops, so Finish returns the final measurement. Everything else of the timer side is touched by
 // the timer thread alone.
@@ -51,17 +54,23 @@ constexpr int kFirstSendMode = 8;
 // The queue holds 256 entries everywhere in this program.
 constexpr int kStreamQueueCapacity = 256;
 
-class TONESTM : public LINGBUF, private DecoderSink {
+class ToneStreamProbe;
+
+class TONESTM : private DecoderSink {
 public:
     // `com_port` nullptr: no port (the invalid handle). `output` nullptr: output 0, none.
-    // Starts the timer; if the clock cannot start it, the stream counts as not running and Finish
-    // returns at once.
+    // Nothing ticks until start().
     TONESTM(int mode, const ToneParams& params, int joy_id, SerialLines* com_port, int flags,
             std::unique_ptr<ToneOutput> output, StreamLinks links);
     ~TONESTM() override;
 
-    // The sound set-up, once, right after construction.
+    // The sound set-up, once, after construction and before start.
     void SetTone(std::uint8_t program, std::uint8_t key, std::uint8_t volume, std::uint8_t reverb);
+
+    // Once: raises DTR in send practice and starts the timer, whose first tick comes one period
+    // later. If the clock cannot start it, the stream counts as not running and Finish returns at
+    // once; a stream never started stays silent and Finish returns at once too.
+    void start();
 
     // Queues one character byte. 0: the queue is nearly full, nothing queued (wait and call again);
     // -1: a control character was queued, or the byte is in neither table (nothing queued);
@@ -74,43 +83,50 @@ public:
     void MarkEnd();
     // Queues End, waits on the clock until the timer has taken it, and returns MeasMs.
     unsigned Finish();
+    // The entries queued, or -1 when the queue is nearly full (fewer than 16 places free).
+    int Pending() const { return m_queue.Pending(); }
+    // Drops everything queued; the character being played finishes.
+    void Clear() { m_queue.Clear(); }
 
     // The contacts of every key source, OR-ed: the keyboard always, the joystick when JoyId >= 0,
     // and the serial port's DSR (dot) and CTS (dash) when a port is given and its status reads.
     int ReadKey();
 
-    // The timer callbacks (the user pointer is the stream).
-    static void KeyingTick(unsigned timer_id, void* user);
-    static void DecodeTick(unsigned timer_id, void* user);
+    // The timer callbacks as the clock calls them (the user pointer is the stream).
+    static void onKeyingTimer(unsigned timer_id, void* user);
+    static void onDecodeTimer(unsigned timer_id, void* user);
 
     bool running() const { return m_Running.load(std::memory_order_acquire); }
     bool wabun() const { return m_Wabun.load(std::memory_order_relaxed); }
-    bool sendPractice() const { return m_sendPractice; }
-    unsigned unitMs() const { return m_UnitMs; }
-    int crMs() const { return m_CrMs; }
-    unsigned timerId() const { return m_TimerId; }
-    unsigned timerRes() const { return m_TimerRes; }
-    int joyId() const { return m_JoyId; }
-    int output() const { return m_Output; }
-    bool autoSwitch() const { return m_AutoSwitch; }
-    bool codeDisp() const { return m_CodeDisp; }
-    bool keyer() const { return m_Keyer; }
-    int autoCrDots() const { return m_AutoCrDots; }
-    int tickCount() const { return m_TickCount.load(std::memory_order_relaxed); }
-    int measTicks() const { return m_MeasTicks.load(std::memory_order_relaxed); }
-    unsigned measMs() const { return m_MeasMs.load(std::memory_order_acquire); }
 
 private:
+    // Tests and benchmarks look inside through tone_stream_probe.h.
+    friend class ToneStreamProbe;
+
+    // What the keying timer is doing: fetching the next record, or timing a gap, an element or the
+    // pause after a new line. Dot, dash and word space take the values of their pattern elements.
+    enum class Keying : int {
+        Fetch = -1,
+        LetterGap = kElemEnd,
+        Dot = kElemDot,
+        Dash = kElemDash,
+        WordSpace = kElemWordSpace,
+        CrPause = 4,
+    };
+
+    unsigned measMs() const { return m_MeasMs.load(std::memory_order_acquire); }
     // The tone dispatch: the output's action (none for output 0), then the RTS line of the port.
     void ToneOn(int kind, TimeNs t);
     void ToneOff(int kind, TimeNs t);
     void post(std::uint32_t w, TimeNs t) { m_links.show.postShowChar(w, t); }
-    const CodeEntry* takeEntry() { return reinterpret_cast<const CodeEntry*>(Get()); }
+    const CodeEntry* takeEntry() { return reinterpret_cast<const CodeEntry*>(m_queue.Get()); }
     // End taken by either callback: the timer kills itself and the stream stops.
     void stop(unsigned timer_id);
 
     void keyingTick(unsigned timer_id);
+    // The element at the top of the pattern, or the letter gap when none is left.
     void nextElement(TimeNs t);
+    void enterElement() { m_ElemState = static_cast<Keying>(topElement(m_CurPattern)); }
 
     void decodeTick(unsigned timer_id);
     // The decoder's view of the stream.
@@ -120,6 +136,7 @@ private:
     bool inWabun() const noexcept override { return wabun(); }
     void setWabun(bool wabun) noexcept override { m_Wabun.store(wabun, std::memory_order_relaxed); }
 
+    LINGBUF m_queue{kStreamQueueCapacity};
     StreamLinks m_links;
     std::unique_ptr<ToneOutput> m_output;
     SerialLines* m_ComPort;
@@ -128,16 +145,14 @@ private:
     unsigned m_UnitMs;
     int m_CrMs;
     unsigned m_TimerId = 0;
-    // Half a unit, at least 2 ms, within the clock's limits. On Windows this resolution was also
-    // raised system-wide for the stream's life (timeBeginPeriod / timeEndPeriod); Linux has no such
-    // global setting, so it is only handed to the clock with the keying timer.
+    // Half a unit, at least 2 ms, within the clock's limits: handed to the clock with the keying
+    // timer.
     unsigned m_TimerRes;
     std::atomic<bool> m_Running{false};
     int m_JoyId;
     std::atomic<int> m_TickCount{0};
     std::atomic<int> m_MeasTicks{0};
     std::atomic<unsigned> m_MeasMs{0};
-    int m_Output;
     std::atomic<bool> m_Wabun;
     bool m_AutoSwitch;
     bool m_CodeDisp;
@@ -145,8 +160,8 @@ private:
     int m_AutoCrDots;
 
     // Keying timer state (timer thread only); a new stream starts in the fetch state.
-    int m_ElemState = -1; // -1 fetch, 0 letter gap, 1 dot, 2 dash, 3 word space, 4 CR pause
-    int m_ElemTicks = 0;  // ticks in the current state
+    Keying m_ElemState = Keying::Fetch;
+    int m_ElemTicks = 0;             // ticks in the current state
     std::uint32_t m_CurPattern = 0;  // normalised; the element being played in bits 15-14
     std::uint16_t m_CurCode = 0;     // 0 after BracketClose: its letter gap posts nothing
     bool m_InBracket = false;        // playing the letters of a [ ] prosign

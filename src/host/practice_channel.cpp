@@ -12,7 +12,8 @@ namespace {
 // A handoff between the practice thread and the main thread costs two context switches when both
 // block. On the virtual clock one comes at almost every tick, so both sides first yield for a
 // moment (a few microseconds, longer than the main thread needs to apply a tick's posts) before
-// they block; in real time the posts are milliseconds apart and the spin ends at once.
+// they block. In real time the posts are milliseconds apart: the spin would never find one, and
+// its yields would cost more CPU than the whole practice, so real time blocks at once.
 constexpr int kHandoffSpins = 64;
 
 // How far the virtual clock may run ahead of the main thread, in posts not yet applied. One instant
@@ -25,8 +26,9 @@ constexpr std::uint64_t kMaxUnappliedPosts = kPracticePostCapacity / 4;
 } // namespace
 
 PracticeChannel::PracticeChannel(const Clock& clock, EventWriter& events, PracticeView& view,
-                                 bool trace_output)
+                                 bool trace_output, Handoff handoff)
     : m_clock(clock), m_events(events), m_view(view), m_trace_output(trace_output),
+      m_handoff_spins(handoff == Handoff::Spin ? kHandoffSpins : 0),
       m_main_thread(std::this_thread::get_id()) {}
 
 void PracticeChannel::push(const PracticePost& post) noexcept {
@@ -134,7 +136,7 @@ void PracticeChannel::waitUntilDrained() {
                    m_applied.load(std::memory_order_acquire) <=
                kMaxUnappliedPosts;
     };
-    for (int spin = 0; spin < kHandoffSpins; ++spin) {
+    for (int spin = 0; spin < m_handoff_spins; ++spin) {
         if (caught_up()) return;
         std::this_thread::yield();
     }
@@ -210,7 +212,7 @@ void PracticeChannel::consumeUntilDone(std::vector<TimedAction> real_time_action
 
         PracticePost post;
         bool have = m_posts.tryPop(post);
-        for (int spin = 0; !have && spin < kHandoffSpins; ++spin) {
+        for (int spin = 0; !have && spin < m_handoff_spins; ++spin) {
             std::this_thread::yield();
             have = m_posts.tryPop(post);
         }

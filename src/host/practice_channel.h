@@ -65,6 +65,13 @@ struct PracticePost {
 // show post, two tone events and their RTS and output events; 16384 cells hold well over 10 s.
 constexpr std::size_t kPracticePostCapacity = 16384;
 
+// How the practice thread and the main thread hand posts over when the other side has nothing yet.
+enum class Handoff {
+    Block, // real time: posts come milliseconds apart, so a spin would only burn the CPU
+    Spin,  // virtual clock: a handoff at almost every tick; yielding a moment before blocking
+           // saves the two context switches of a blocked handoff
+};
+
 // An action due at a time on the practice's timeline (0 = the tone stream's construction).
 struct TimedAction {
     TimeNs t;
@@ -75,7 +82,8 @@ class PracticeChannel final : public ShowCharSink, public EngineTrace, public Me
 public:
     // Built on the main thread, which it takes as the consumer. Output-level events are kept only
     // with `trace_output`.
-    PracticeChannel(const Clock& clock, EventWriter& events, PracticeView& view, bool trace_output);
+    PracticeChannel(const Clock& clock, EventWriter& events, PracticeView& view, bool trace_output,
+                    Handoff handoff);
 
     // Timer thread.
     void postShowChar(std::uint32_t w, TimeNs t) noexcept override;
@@ -131,6 +139,7 @@ private:
     EventWriter& m_events;
     PracticeView& m_view;
     const bool m_trace_output;
+    const int m_handoff_spins;
     const std::thread::id m_main_thread;
 
     PostQueue<PracticePost, kPracticePostCapacity> m_posts;

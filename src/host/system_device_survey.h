@@ -3,7 +3,7 @@
 // built-in synthesizer, then the ALSA sequencer's writable ports), the joysticks through SDL, the
 // PC speaker through the kernel, the serial ports, the system's name and the program's data folder.
 
-#include "settings/device_survey.h"
+#include "platform/device_survey.h"
 
 namespace tavy {
 

@@ -7,8 +7,8 @@
 // starts and on the timer thread after (never both at once, which is all the sequencer handle
 // needs).
 
+#include "platform/device_survey.h"
 #include "platform/midi_out.h"
-#include "settings/device_survey.h"
 
 #include <string_view>
 #include <vector>

@@ -5,7 +5,9 @@
 //
 // Thread contract:
 //   - tryPush: any thread, never allocates, locks or blocks; on a full queue it counts the overflow
-//     and drops the item. After storing an item it signals the wake-up (one eventfd write).
+//     and drops the item. After storing an item it signals the wake-up (one eventfd write) when the
+//     consumer has taken everything before it, so may be waiting; behind items not yet taken it
+//     leaves the signal out, as the consumer pops until the queue is empty and so reaches it.
 //   - tryPop, waitForItems, clearWakeup: the one consumer thread.
 //   - drained, overflowCount, wakeFd: any thread.
 //
@@ -67,10 +69,16 @@ public:
             }
         }
         cell->item = item;
-        cell->seq.store(pos + 1, std::memory_order_release);
-        const std::uint64_t one = 1;
-        // Cannot block (non-blocking fd) and cannot fail short of 2^64 - 1 unread signals.
-        [[maybe_unused]] const ssize_t written = ::write(m_wake_fd, &one, sizeof one);
+        // Sequentially consistent with the consumer's tryPop: either the consumer, having moved
+        // past the item before this one, sees this item ready, or this load sees the consumer
+        // waiting at this item and signals. A wake-up per item would cost a system call on the
+        // producer and a wake-up of the consumer for each post.
+        cell->seq.store(pos + 1, std::memory_order_seq_cst);
+        if (m_dequeue.load(std::memory_order_seq_cst) == pos) {
+            const std::uint64_t one = 1;
+            // Cannot block (non-blocking fd) and cannot fail short of 2^64 - 1 unread signals.
+            [[maybe_unused]] const ssize_t written = ::write(m_wake_fd, &one, sizeof one);
+        }
         return true;
     }
 
@@ -78,10 +86,10 @@ public:
     bool tryPop(T& item) noexcept {
         const std::size_t pos = m_dequeue.load(std::memory_order_relaxed);
         Cell& cell = m_cells[pos & (N - 1)];
-        if (cell.seq.load(std::memory_order_acquire) != pos + 1) return false;
+        if (cell.seq.load(std::memory_order_seq_cst) != pos + 1) return false;
         item = cell.item;
         cell.seq.store(pos + N, std::memory_order_release);
-        m_dequeue.store(pos + 1, std::memory_order_release);
+        m_dequeue.store(pos + 1, std::memory_order_seq_cst);
         return true;
     }
 
@@ -128,7 +136,7 @@ private:
 
     bool ready() const noexcept {
         const std::size_t pos = m_dequeue.load(std::memory_order_relaxed);
-        return m_cells[pos & (N - 1)].seq.load(std::memory_order_acquire) == pos + 1;
+        return m_cells[pos & (N - 1)].seq.load(std::memory_order_seq_cst) == pos + 1;
     }
 
     std::array<Cell, N> m_cells;

@@ -1,5 +1,7 @@
 #include "platform/sdl_joystick_keys.h"
 
+#include "platform/device_entry.h"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -34,24 +36,10 @@ std::vector<JoystickFinding> surveyJoysticks() {
     return found;
 }
 
-int joyIdOfEntry(std::string_view entry) noexcept {
-    std::size_t pos = entry.find_first_not_of(' ');
-    if (pos == std::string_view::npos || pos > 1) return -1; // the id fills at least the 2nd place
-    int id = 0;
-    bool digits = false;
-    for (; pos < entry.size() && entry[pos] >= '0' && entry[pos] <= '9'; ++pos) {
-        if (id > 99'999) return -1;
-        id = id * 10 + (entry[pos] - '0');
-        digits = true;
-    }
-    if (!digits || pos >= entry.size() || entry[pos] != ':') return -1;
-    return id;
-}
-
 int GetJoyId(int joy_count, const std::vector<std::string>& joy_dev_entries, int joy_dev) noexcept {
     if (joy_count == 0) return -1;
     if (joy_dev < 0 || static_cast<std::size_t>(joy_dev) >= joy_dev_entries.size()) return -1;
-    return joyIdOfEntry(joy_dev_entries[static_cast<std::size_t>(joy_dev)]);
+    return deviceNumberOfEntry(joy_dev_entries[static_cast<std::size_t>(joy_dev)]);
 }
 
 SdlJoystickKeys::SdlJoystickKeys(int joy_id) {

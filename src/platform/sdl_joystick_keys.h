@@ -8,14 +8,14 @@
 // readKey only loads that atomic. The poll adds at most kPollMs to the key's latency. A joystick
 // that cannot be opened or that goes away gives no contacts.
 //
-// The survey lists the joysticks that answer, by their SDL device index, the id the "%2d:%s"
-// entries of the JoyDev list carry and `GetJoyId` reads back.
+// The survey lists the joysticks that answer, by their SDL device index, the id the entries of the
+// JoyDev list carry (device_entry.h) and `GetJoyId` reads back.
 //
 // Thread contract: construction, destruction and surveyJoysticks on ordinary threads (practice or
 // main); readKey on the timer thread, lock-free.
 
 #include "engine/key_source.h"
-#include "settings/device_survey.h"
+#include "platform/device_survey.h"
 
 #include <SDL_joystick.h>
 
@@ -44,12 +44,8 @@ private:
 // Every joystick id SDL offers now, in id order, with its name and whether it could be opened.
 std::vector<JoystickFinding> surveyJoysticks();
 
-// The joystick id of a JoyDev entry ("%2d:%s": " 2:name" gives 2, "12:name" 12, and a three-digit
-// id "123:name" 123); -1 when the entry carries none, as the "no device" entry does.
-int joyIdOfEntry(std::string_view entry) noexcept;
-
-// The id of the chosen JoyDev entry; -1 when no joystick was found (joy_count 0, whatever the list
-// shows) or no entry is chosen (a position outside the list).
+// The id the chosen JoyDev entry carries; -1 when no joystick was found (joy_count 0, whatever the
+// list shows) or no entry is chosen (a position outside the list).
 int GetJoyId(int joy_count, const std::vector<std::string>& joy_dev_entries, int joy_dev) noexcept;
 
 class SdlJoystickKeys final : public KeySource {

@@ -16,7 +16,7 @@
 // timer or practice thread (one ioctl each, never blocking: the port is opened non-blocking).
 
 #include "engine/serial_lines.h"
-#include "settings/device_survey.h"
+#include "platform/device_survey.h"
 
 #include <filesystem>
 #include <memory>

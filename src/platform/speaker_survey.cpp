@@ -80,7 +80,12 @@ std::string osName(std::string_view kernel_release, bool speaker_usable) {
         first_dot == std::string_view::npos ? first_dot : kernel_release.find('.', first_dot + 1);
     std::string name = "Linux";
     const std::string_view version = kernel_release.substr(0, second_dot);
-    if (!version.empty()) name += " " + std::string(version);
+    if (!version.empty()) {
+        // Appended piece by piece: `" " + std::string(version)` trips GCC 12's -Wrestrict false
+        // positive at -O3.
+        name += ' ';
+        name += version;
+    }
     if (speaker_usable) name += " (pcspkr)";
     return name;
 }

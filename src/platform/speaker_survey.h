@@ -2,8 +2,8 @@
 // The start-up survey's look at the PC speaker: whether this user can drive the kernel's speaker,
 // the machine type that follows, and the system's name.
 
+#include "platform/device_survey.h"
 #include "platform/kernel_speaker.h"
-#include "settings/device_survey.h"
 
 #include <string>
 #include <string_view>

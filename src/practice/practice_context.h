@@ -1,7 +1,7 @@
 #pragma once
 // What a practice generator sees of the practice thread that runs it: the one send path, the stop
-// flag, waits on the practice clock, the settings and controls, the key queue, the practice text and
-// the main window's synchronous calls. ToneThread implements it; tests may fake it.
+// flag, waits on the practice clock, the settings and controls, the key queue, the practice text
+// and the main window's synchronous calls. ToneThread implements it; tests may fake it.
 //
 // Every call is made on the practice thread.
 
@@ -20,12 +20,14 @@ class PracticeContext {
 public:
     virtual ~PracticeContext() = default;
 
-    // The send path. `SendChar` takes one code-page-932 byte and applies the escapes ('#' line feed,
-    // '_' space, '\' Wabun, '^' Latin) and the automatic switch on [ﾎﾚ] / [BT] / [ﾗﾀ]; it returns the
-    // character's length in units, 0 for controls and bytes without a code, -1 when the practice was
-    // stopped while waiting for room. `SendText` sends every byte, returning the sum or -1 at once.
+    // The send path. `SendChar` takes one code-page-932 byte and applies the escapes ('#' line
+    // feed,
+    // '_' space, '\' Wabun, '^' Latin) and the automatic switch on [ﾎﾚ] / [BT] / [ﾗﾀ]; it returns
+    // the character's length in units, 0 for controls and bytes without a code, -1 when the
+    // practice was stopped while waiting for room. `SendText` sends every byte through `SendChar`,
+    // returning the sum, or -1 as soon as one byte gives -1.
     virtual int SendChar(std::uint8_t c) = 0;
-    virtual int SendText(std::string_view cp932) = 0;
+    int SendText(std::string_view cp932);
 
     // Measuring marks of the speed test.
     virtual void MarkStart() = 0;

@@ -56,7 +56,8 @@ public:
     virtual ShowCharSink& showCharSink() = 0;
     virtual const PauseSource* pauseSource() = 0;
     virtual EngineTrace* engineTrace() = 0;
-    // The tone stream has been built at clock time t: the origin of the practice's timeline.
+    // The tone stream is built and set up; its timer starts as soon as this returns, and t (taken
+    // just before the call) is the origin of the practice's timeline.
     virtual void streamBuilt(TimeNs t) = 0;
 
     // --- Randomness and the practice text.

@@ -3,6 +3,7 @@
 #include "engine/tone_params.h"
 #include "platform/cp932_codec.h"
 #include "platform/cp932_single_byte.h"
+#include "practice/auto_switch.h"
 #include "practice/char_sets.h"
 #include "practice/key_map.h"
 #include "practice/practice_runs.h"
@@ -19,21 +20,6 @@ constexpr int kBeforeRunMs = 500;
 constexpr int kQueueFullMs = 250;
 constexpr int kDrainPollMs = 250;
 constexpr int kNoKeyMs = 100;
-
-// States of the automatic-switch detector in SendChar: idle, then the bracketed sequences
-// "[ﾎﾚ]" (0, 1, 2) and "[BT]" / "[ﾗﾀ]" (0, -1, -2).
-constexpr int kAutoIdle = 99;
-constexpr int kAutoBracket = 0;
-constexpr int kAutoHo = 1;
-constexpr int kAutoHoRe = 2;
-constexpr int kAutoB = -1;
-constexpr int kAutoBT = -2;
-
-// The half-width kana of the switch sequences.
-constexpr std::uint8_t kKanaHo = 0xCE; // ﾎ
-constexpr std::uint8_t kKanaRe = 0xDA; // ﾚ
-constexpr std::uint8_t kKanaRa = 0xD7; // ﾗ
-constexpr std::uint8_t kKanaTa = 0xC0; // ﾀ
 
 // Text escapes and the stream's alphabet controls.
 constexpr std::uint8_t kToWabun = '\\';
@@ -80,25 +66,29 @@ int ToneThread::nextKey() {
 }
 
 void ToneThread::Execute() {
-    m_AutoState = kAutoIdle;
+    m_AutoState = AutoSwitchState::Idle;
     readParameters();
-    buildStream();
+    std::string output_error;
+    const bool built = buildStream(output_error);
 
     m_Wabun = m_wabun_at_start;
     m_host.setStatusPanel(kStatusAlphabet, m_Wabun ? kKanaLabel : kLatinLabel);
     ShowStart();
 
-    do {
-        m_clock.sleepMs(kBeforeRunMs);
-        runOnce();
-        WaitDrained();
-        if (stopRequested()) {
-            m_loop = false;
-            m_ActiveStream->Clear();
-        }
-    } while (m_loop);
-
-    m_MeasuredMs.store(static_cast<int>(m_ActiveStream->Finish()), std::memory_order_release);
+    if (built) {
+        do {
+            m_clock.sleepMs(kBeforeRunMs);
+            runOnce();
+            WaitDrained();
+            if (stopRequested()) {
+                m_loop = false;
+                m_ActiveStream->Clear();
+            }
+        } while (m_loop);
+        m_MeasuredMs.store(static_cast<int>(m_ActiveStream->Finish()), std::memory_order_release);
+    } else {
+        showMessage(output_error);
+    }
 
     // The stream keys the port's lines until it is gone, so it goes first, then the port.
     m_ActiveStream.reset();
@@ -108,7 +98,7 @@ void ToneThread::Execute() {
         m_KeyQueue.reset();
     }
 
-    if (stopRequested()) {
+    if (!built || stopRequested()) {
         ShowAbort();
     } else {
         ShowComplete();
@@ -144,7 +134,7 @@ void ToneThread::readParameters() {
     m_params.SendAutoCR = setting(SettingId::SendAutoCR);
 }
 
-void ToneThread::buildStream() {
+bool ToneThread::buildStream(std::string& output_error) {
     {
         std::lock_guard lock(m_key_queue_mutex);
         m_KeyQueue = std::make_unique<LINGBUF>(kKeyQueueCapacity);
@@ -155,16 +145,25 @@ void ToneThread::buildStream() {
                       m_host.engineTrace(),
                       m_host.keyboardKeys(),
                       m_joy_id >= 0 ? m_host.joystickKeys(m_joy_id) : nullptr};
-    auto output = m_host.makeToneOutput(m_params);
-    // The stream starts its timer while it is built: the timeline's origin is taken just before.
-    const TimeNs built = m_clock.now();
+    std::unique_ptr<ToneOutput> output;
+    try {
+        output = m_host.makeToneOutput(m_params);
+    } catch (const ToneOutputError& e) {
+        output_error = e.what();
+        return false;
+    }
     m_ActiveStream = std::make_unique<TONESTM>(m_Mode, m_params, m_joy_id, m_com_port.get(),
                                                m_flags, std::move(output), links);
-    m_host.streamBuilt(built);
     m_ActiveStream->SetTone(m_params.ToneNo, m_params.ToneKey, m_params.ToneVol, m_params.ToneEco);
+    // The stream is complete before its timer starts, so no tick meets a half-set-up output. The
+    // timeline's origin is the start: the first tick comes one period after it.
+    const TimeNs origin = m_clock.now();
+    m_host.streamBuilt(origin);
+    m_ActiveStream->start();
     sharedRandom().SeedFromClock();
     m_char_set = buildCharSet(m_wabun_at_start, setting(SettingId::XMode) != 0,
                               setting(SettingId::YMode) != 0, setting(SettingId::NMode) != 0);
+    return true;
 }
 
 void ToneThread::runOnce() {
@@ -214,33 +213,13 @@ int ToneThread::offer(std::uint8_t c, bool& stopped) {
 }
 
 int ToneThread::SendChar(std::uint8_t c) {
-    const int prev = m_AutoState;
-    m_AutoState = kAutoIdle; // any character not named below breaks a sequence
-    enum class Switch { None, ToWabun, ToLatin } pending = Switch::None;
-
+    AlphabetSwitch pending = AlphabetSwitch::None;
     if (setting(SettingId::AMode) != 0) {
-        switch (c) {
-        case '[': m_AutoState = kAutoBracket; break;
-        case kKanaHo:
-            if (prev == kAutoBracket) m_AutoState = kAutoHo;
-            break;
-        case kKanaRe:
-            if (prev == kAutoHo) m_AutoState = kAutoHoRe;
-            break;
-        case 'B':
-        case kKanaRa:
-            if (prev == kAutoBracket) m_AutoState = kAutoB;
-            break;
-        case 'T':
-        case kKanaTa:
-            if (prev == kAutoB) m_AutoState = kAutoBT;
-            break;
-        case ']':
-            if (prev == kAutoHoRe) pending = Switch::ToWabun;
-            if (prev == kAutoBT) pending = Switch::ToLatin;
-            break;
-        default: break;
-        }
+        const AutoSwitchStep step = nextAutoSwitch(m_AutoState, c);
+        m_AutoState = step.state;
+        pending = step.action;
+    } else {
+        m_AutoState = AutoSwitchState::Idle;
     }
 
     switch (c) {
@@ -255,22 +234,12 @@ int ToneThread::SendChar(std::uint8_t c) {
     const int result = offer(c, stopped);
     if (stopped) return -1;
 
-    if (pending != Switch::None) {
-        m_Wabun = pending == Switch::ToWabun;
+    if (pending != AlphabetSwitch::None) {
+        m_Wabun = pending == AlphabetSwitch::ToWabun;
         offer(m_Wabun ? kToWabun : kToLatin, stopped);
         if (stopped) return -1;
     }
     return result < 0 ? 0 : result;
-}
-
-int ToneThread::SendText(std::string_view cp932) {
-    int units = 0;
-    for (const char c : cp932) {
-        const int result = SendChar(static_cast<std::uint8_t>(c));
-        if (result < 0) return -1;
-        units += result;
-    }
-    return units;
 }
 
 void ToneThread::MarkStart() {

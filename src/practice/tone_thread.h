@@ -2,7 +2,8 @@
 // `ToneThread`: the practice thread. One object runs one practice, from the moment it is built:
 // it reads its parameters from the host, builds its key queue and tone stream, writes the start
 // marker, runs the mode's text source once (or, with the loop flag, until stopped), waits until
-// every queued character has been played, tears the stream down and writes the end marker.
+// every queued character has been played, tears the stream down and writes the end marker. A tone
+// output that cannot be built shows its message and ends the practice as aborted.
 // Everything the user hears passes through its one send path, `SendChar`.
 //
 // Thread contract:
@@ -16,6 +17,7 @@
 #include "engine/lingbuf.h"
 #include "engine/serial_lines.h"
 #include "engine/tone_stream.h"
+#include "practice/auto_switch.h"
 #include "practice/practice_context.h"
 #include "practice/practice_host.h"
 
@@ -61,7 +63,6 @@ public:
 
     // PracticeContext, on the practice thread.
     int SendChar(std::uint8_t c) override;
-    int SendText(std::string_view cp932) override;
     void MarkStart() override;
     void MarkEnd() override;
     bool stopRequested() const override { return m_stop.load(std::memory_order_acquire); }
@@ -91,7 +92,9 @@ public:
 private:
     void Execute();
     void readParameters();
-    void buildStream();
+    // False when the tone output cannot be built: `output_error` is then its message, and there is
+    // no stream.
+    bool buildStream(std::string& output_error);
     void runOnce();
     void runSendPractice();
     // Offers a byte to the stream until it fits: PutChar's result, or 0 after a stop while waiting.
@@ -110,7 +113,7 @@ private:
     std::atomic<int> m_MeasuredMs{0};
 
     // Practice thread only.
-    int m_AutoState = 99;
+    AutoSwitchState m_AutoState = AutoSwitchState::Idle;
     bool m_Wabun = false;
     bool m_wabun_at_start = false;
     bool m_loop = false;

@@ -1,16 +1,9 @@
 #include "settings/startup_survey.h"
 
-#include <cstdio>
+#include "platform/device_entry.h"
 
 namespace tavy {
 namespace {
-
-// Device lists show the number right-aligned in two places, a colon and the name.
-std::string deviceEntry(int number, const std::string& name) {
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%2d:", number);
-    return prefix + name;
-}
 
 // The list offers at most nine devices after "(Default)": the tenth one found ends the
 // enumeration unlisted, and the count stays at ten.

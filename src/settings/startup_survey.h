@@ -2,7 +2,7 @@
 // The start-up survey's results: the device lists the environment dialog shows, the device counts,
 // and the defaults of `SndSel`, `MidiDev` and `BeepMod`, derived from the raw device findings.
 
-#include "settings/device_survey.h"
+#include "platform/device_survey.h"
 
 #include <string>
 #include <vector>

@@ -5,16 +5,16 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tavy {
 
@@ -34,21 +34,46 @@ int formatForPath(const std::string& path) {
     return 0;
 }
 
-// One frame value as the 8-bit level it rounds to, centred on 0 and scaled to 16 bits, so that
-// libsndfile's 16-to-8-bit conversion gives back exactly that level.
-short toLevel(float x) {
-    const long level = std::clamp(std::lround(x * 128.0f), -128L, 127L);
-    return static_cast<short>(level * 256);
+// Frames gathered before one write to the file: 256 Ki frames, 512 KiB of 8-bit WAV (about 12 s of
+// audio), so a long render costs few system calls.
+constexpr std::size_t kBlockFrames = 256 * 1024;
+
+// A sample (full scale +-1.0) as the 8-bit level it rounds to, centred on 0: half away from zero,
+// as lround, then clamped to -128..127. Plain arithmetic without a library call, so the block loops
+// below vectorise; the sum is formed in double, where it is exact, so no value rounds differently.
+inline int levelOf(float x) {
+    float y = x * 128.0f;
+    y = y >= -128.0f ? (y <= 127.0f ? y : 127.0f) : -128.0f; // NaN goes to -128 too
+    return static_cast<int>(static_cast<double>(y) + (y < 0.0f ? -0.5 : 0.5));
 }
 
 } // namespace
 
+// The samples of a block as the 8-bit levels. An 8-bit WAV gets them as its own bytes (unsigned,
+// 128 the centre) written raw; every other format as 16-bit values (the level times 256), so the
+// encoder's conversion gives back exactly that level.
 struct AudioFileWriter::Impl {
     std::string path;
     std::string temp_path;
     SNDFILE* file = nullptr;
     bool failed = false;
-    std::array<short, 2 * 1024> levels{};
+    bool raw_bytes = false;          // an 8-bit WAV
+    std::vector<std::uint8_t> bytes; // one block, when raw_bytes
+    std::vector<short> shorts;       // one block, otherwise
+    std::size_t held = 0;            // samples of the block filled
+
+    bool flush() {
+        if (failed) return false;
+        if (raw_bytes) {
+            const auto n = static_cast<sf_count_t>(held);
+            failed = n > 0 && sf_write_raw(file, bytes.data(), n) != n;
+        } else {
+            const auto n = static_cast<sf_count_t>(held / 2);
+            failed = n > 0 && sf_writef_short(file, shorts.data(), n) != n;
+        }
+        held = 0;
+        return !failed;
+    }
 };
 
 std::unique_ptr<AudioFileWriter> AudioFileWriter::open(const std::string& path,
@@ -69,6 +94,11 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::open(const std::string& path,
 
     auto impl = std::make_unique<Impl>();
     impl->path = path;
+    impl->raw_bytes = info.format == (SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+    if (impl->raw_bytes)
+        impl->bytes.resize(2 * kBlockFrames);
+    else
+        impl->shorts.resize(2 * kBlockFrames);
     impl->temp_path = path + ".XXXXXX";
     const int fd = mkstemp(impl->temp_path.data());
     if (fd < 0) {
@@ -97,14 +127,22 @@ AudioFileWriter::~AudioFileWriter() {
 bool AudioFileWriter::write(const float* stereo, int frames) {
     Impl& impl = *m_impl;
     if (impl.failed || !impl.file) return false;
-    const int chunk_frames = static_cast<int>(impl.levels.size() / 2);
-    for (int done = 0; done < frames; done += chunk_frames) {
-        const int n = std::min(chunk_frames, frames - done);
-        std::transform(stereo + 2 * done, stereo + 2 * (done + n), impl.levels.begin(), toLevel);
-        if (sf_writef_short(impl.file, impl.levels.data(), n) != n) {
-            impl.failed = true;
-            return false;
+    std::size_t samples = 2 * static_cast<std::size_t>(std::max(frames, 0));
+    while (samples > 0) {
+        const std::size_t n = std::min(samples, 2 * kBlockFrames - impl.held);
+        if (impl.raw_bytes) {
+            std::uint8_t* out = impl.bytes.data() + impl.held;
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = static_cast<std::uint8_t>(levelOf(stereo[i]) + 128);
+        } else {
+            short* out = impl.shorts.data() + impl.held;
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = static_cast<short>(levelOf(stereo[i]) * 256);
         }
+        impl.held += n;
+        stereo += n;
+        samples -= n;
+        if (impl.held == 2 * kBlockFrames && !impl.flush()) return false;
     }
     return true;
 }
@@ -115,7 +153,7 @@ bool AudioFileWriter::close(std::string& error) {
         error = "音声ファイルはすでに閉じています: " + impl.path;
         return false;
     }
-    const bool written = !impl.failed;
+    const bool written = impl.flush();
     const bool closed = sf_close(impl.file) == 0;
     impl.file = nullptr;
     if (written && closed && std::rename(impl.temp_path.c_str(), impl.path.c_str()) == 0)

@@ -4,8 +4,10 @@
 // .mp3: MPEG layer III where this libsndfile can write it).
 //
 // The samples are rounded to the 8-bit levels of the WAVE buffers first, so a .wav holds exactly
-// what the slots sound. The file is written under a temporary name beside the target and moved into
-// place by close(), so no half-written file is ever left under the target's name.
+// what the slots sound. They are converted a block at a time and written in large blocks (a .wav
+// as its own bytes), which keeps a long render cheap. The file is written under a temporary name
+// beside the target and moved into place by close(), so no half-written file is ever left under the
+// target's name.
 //
 // Thread: one at a time (the clock's thread while rendering).
 

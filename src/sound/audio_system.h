@@ -9,6 +9,7 @@
 // Threads: everything here runs on the practice thread (or the GUI thread between practices).
 
 #include "engine/clock.h"
+#include "engine/engine_trace.h"
 #include "engine/message_sink.h"
 #include "sound/mixer.h"
 
@@ -32,9 +33,11 @@ public:
 };
 
 // The real device. `clock` is the practice clock (RealClock): commands are placed at their clock
-// time plus one fixed latency. A device that fails while open is reported once through `messages`,
-// and the output goes silent; practice goes on.
-std::unique_ptr<AudioSystem> makeDeviceAudioSystem(const Clock& clock, MessageSink& messages);
+// time plus one fixed latency, which only grows (by late commands; `trace`, may be null, is told)
+// and never shortens a tone or a gap. A device that fails while open is reported once through
+// `messages`, and the output goes silent; practice goes on.
+std::unique_ptr<AudioSystem> makeDeviceAudioSystem(const Clock& clock, MessageSink& messages,
+                                                   EngineTrace* trace);
 
 // The names of the system's output devices in enumeration order: device index k (1..) opens entry
 // k - 1; index 0, the default device, is not among them. nullopt when the enumeration failed (no

@@ -19,18 +19,28 @@ bool BuiltinMidiOut::open(int) {
         m_synth.reset();
         return false;
     }
-    m_mixer->attachSource(m_synth.get());
     return true;
 }
 
 void BuiltinMidiOut::shortMsg(std::uint32_t msg, TimeNs t) noexcept {
-    if (m_mixer != nullptr) m_mixer->postMidi(t, msg);
+    if (m_mixer == nullptr) return;
+    if (!m_attached) {
+        const std::uint32_t status = msg & 0xF0;
+        if (status == 0xB0 || status == 0xC0) {
+            m_synth->shortMessage(msg);
+            return;
+        }
+        m_mixer->attachSource(m_synth.get());
+        m_attached = true;
+    }
+    m_mixer->postMidi(t, msg);
 }
 
 void BuiltinMidiOut::close() noexcept {
     if (m_mixer == nullptr) return;
     // Detaching waits for a render in progress, so the synthesizer is ours again afterwards.
-    m_mixer->detachSource();
+    if (m_attached) m_mixer->detachSource();
+    m_attached = false;
     m_audio.closeDevice();
     m_mixer = nullptr;
     m_synth.reset();

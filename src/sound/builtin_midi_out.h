@@ -1,7 +1,12 @@
 #pragma once
 // MIDI device 0: the built-in synthesizer, rendered in our mixer on the audio device. Opening loads
-// the SoundFont (only now, not at program start) and attaches the synthesizer to the mixer; each
-// short message goes to the mixer with its clock time, which places it at the exact output frame.
+// the SoundFont (only now, not at program start); each short message goes to the mixer with its
+// clock time, which places it at the exact output frame.
+//
+// The synthesizer reads an instrument's samples when a channel selects it. So that the audio
+// thread never reads a file, the set-up's program and controller changes go to the synthesizer at
+// once, on the calling thread (nothing sounds yet, so they need no frame), and the synthesizer is
+// attached to the mixer only with the first other message.
 //
 // Threads: open and close on the practice thread; shortMsg on the practice thread before the timer
 // starts and on the timer thread after.
@@ -31,6 +36,7 @@ private:
     AudioSystem& m_audio;
     Mixer* m_mixer = nullptr;
     std::unique_ptr<BuiltinSynth> m_synth;
+    bool m_attached = false; // the mixer renders the synthesizer and takes its messages
 };
 
 } // namespace tavy

@@ -67,10 +67,17 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::load(const std::string& soundfont_pa
     // The reverb answers controller 91 (the reverb depth setting); chorus is not offered.
     fluid_settings_setint(settings, "synth.reverb.active", 1);
     fluid_settings_setint(settings, "synth.chorus.active", 0);
+    // Only the samples of the instruments in use are read, when a channel selects them: a full
+    // General MIDI SoundFont (148 MB) then costs what one instrument needs, not all of it.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth->m_synth.reset(new_fluid_synth(settings));
     if (synth->m_synth == nullptr) return nullptr;
+    // Loaded without giving every channel its default instrument, which would read the samples of
+    // a piano on fifteen channels and of the drum kit: only channel 1 plays, so only it gets its
+    // General MIDI default (a program change then swaps it for the instrument chosen).
     if (soundfont_path.empty() ||
-        fluid_synth_sfload(synth->m_synth.get(), soundfont_path.c_str(), 1) == FLUID_FAILED)
+        fluid_synth_sfload(synth->m_synth.get(), soundfont_path.c_str(), 0) == FLUID_FAILED ||
+        fluid_synth_program_change(synth->m_synth.get(), 0, 0) == FLUID_FAILED)
         return nullptr;
     const int block = fluid_synth_get_internal_bufsize(synth->m_synth.get());
     synth->m_block_frames = block;

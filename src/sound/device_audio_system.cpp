@@ -1,11 +1,22 @@
 #include "sound/device_audio_system.h"
 
+#include "platform/sdl_audio_device.h"
+
+#include <array>
+#include <limits>
 #include <string>
 
 namespace tavy {
 
-DeviceAudioSystem::DeviceAudioSystem(const Clock& clock, MessageSink& messages)
-    : m_clock(clock), m_messages(messages) {}
+std::unique_ptr<AudioDevice> openSdlAudioDevice(int index, int rate_hz, int period_frames,
+                                                AudioDevice::Renderer& renderer,
+                                                std::string& error) {
+    return SdlAudioDevice::open(index, rate_hz, period_frames, renderer, error);
+}
+
+DeviceAudioSystem::DeviceAudioSystem(const Clock& clock, MessageSink& messages, EngineTrace* trace,
+                                     AudioDeviceOpener open_device)
+    : m_clock(clock), m_messages(messages), m_trace(trace), m_open_device(std::move(open_device)) {}
 
 DeviceAudioSystem::~DeviceAudioSystem() {
     close();
@@ -20,7 +31,7 @@ Mixer* DeviceAudioSystem::openDevice(int index) {
     }
     m_mixer = std::make_unique<Mixer>();
     std::string error;
-    m_device = SdlAudioDevice::open(index, kMixerRateHz, kPeriodFrames, *this, error);
+    m_device = m_open_device(index, kMixerRateHz, kPeriodFrames, *this, error);
     if (!m_device) {
         m_mixer.reset();
         return nullptr;
@@ -42,6 +53,7 @@ void DeviceAudioSystem::closeDevice() {
 
 void DeviceAudioSystem::close() {
     m_device.reset(); // waits for a callback in progress
+    reportLatencySteps();
     m_mixer.reset();
     m_open_count = 0;
 }
@@ -52,13 +64,24 @@ void DeviceAudioSystem::reportFailure() {
     m_messages.showMessage("オーディオデバイスが停止したため、音が出ていません。", "Error");
 }
 
+void DeviceAudioSystem::reportLatencySteps() {
+    if (!m_trace || !m_mixer || m_mixer->latencySteps() == 0) return;
+    constexpr auto kMax = std::numeric_limits<int>::max();
+    const std::int64_t added_us = m_mixer->addedLatencyFrames() * 1'000'000 / kMixerRateHz;
+    const std::array<int, 2> args{
+        static_cast<int>(std::min<std::uint64_t>(m_mixer->latencySteps(), kMax)),
+        static_cast<int>(std::min<std::int64_t>(added_us, kMax))};
+    m_trace->out(m_clock.now(), "latency", 2, args.data());
+}
+
 void DeviceAudioSystem::renderAudio(float* stereo, int frames) noexcept {
     const FrameMap map = m_frame_clock->onCallback(m_clock.now(), m_mixer->firstFrame());
     m_mixer->render(stereo, frames, map);
 }
 
-std::unique_ptr<AudioSystem> makeDeviceAudioSystem(const Clock& clock, MessageSink& messages) {
-    return std::make_unique<DeviceAudioSystem>(clock, messages);
+std::unique_ptr<AudioSystem> makeDeviceAudioSystem(const Clock& clock, MessageSink& messages,
+                                                   EngineTrace* trace) {
+    return std::make_unique<DeviceAudioSystem>(clock, messages, trace);
 }
 
 std::optional<std::vector<std::string>> listOutputDevices() {

@@ -1,22 +1,34 @@
 #pragma once
-// The real AudioSystem: an SDL2 output device running the shared mixer in its callback.
+// The real AudioSystem: an output device (SDL2's in the product) running the shared mixer in its
+// callback.
 //
-// Threads: openDevice, closeDevice and destruction on the practice thread; renderAudio on SDL's
-// audio thread (lock-free, no allocation: the mixer and the frame clock are all it touches).
+// Threads: openDevice, closeDevice and destruction on the practice thread; renderAudio on the
+// device's audio thread (lock-free, no allocation: the mixer and the frame clock are all it
+// touches).
+//
+// The device is opened with the output, half a second before the practice's first element, so
+// its start-up (a sound server filling its whole buffer in a burst of callbacks) is over and the
+// frame clock follows its steady pace before the first tone.
 
 #include "engine/clock.h"
+#include "engine/engine_trace.h"
 #include "engine/message_sink.h"
-#include "platform/sdl_audio_device.h"
+#include "platform/audio_device.h"
 #include "sound/audio_system.h"
 #include "sound/frame_clock.h"
 #include "sound/mixer.h"
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace tavy {
 
-class DeviceAudioSystem final : public AudioSystem, private SdlAudioDevice::Renderer {
+std::unique_ptr<AudioDevice> openSdlAudioDevice(int index, int rate_hz, int period_frames,
+                                                AudioDevice::Renderer& renderer,
+                                                std::string& error);
+
+class DeviceAudioSystem final : public AudioSystem, private AudioDevice::Renderer {
 public:
     // Frames per callback: 256 frames are 11.6 ms at 22050 Hz.
     static constexpr int kPeriodFrames = 256;
@@ -24,7 +36,11 @@ public:
     // jitter on a busy machine.
     static constexpr TimeNs kLatencyNs = 18 * kNsPerMs;
 
-    DeviceAudioSystem(const Clock& clock, MessageSink& messages);
+    // `trace` (may be null) is told, when the device closes, how often and by how much late
+    // commands made the latency grow ("out" op "latency": steps, microseconds in all).
+    // `open_device` opens the device (SDL's by default).
+    DeviceAudioSystem(const Clock& clock, MessageSink& messages, EngineTrace* trace = nullptr,
+                      AudioDeviceOpener open_device = openSdlAudioDevice);
     ~DeviceAudioSystem() override;
 
     Mixer* openDevice(int index) override;
@@ -34,15 +50,18 @@ private:
     void renderAudio(float* stereo, int frames) noexcept override;
     // Reports, once, a device that stopped while open.
     void reportFailure();
+    void reportLatencySteps();
     void close();
 
     const Clock& m_clock;
     MessageSink& m_messages;
+    EngineTrace* m_trace;
+    AudioDeviceOpener m_open_device;
     int m_open_count = 0; // the device is open while this is above 0
     // Made afresh at every opening, before the device starts, and used by its callback.
     std::unique_ptr<Mixer> m_mixer;
     std::optional<FrameClock> m_frame_clock;
-    std::unique_ptr<SdlAudioDevice> m_device;
+    std::unique_ptr<AudioDevice> m_device;
     bool m_failure_reported = false;
 };
 

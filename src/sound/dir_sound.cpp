@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 namespace tavy {
@@ -15,11 +14,6 @@ constexpr std::string_view kCaption = "Error";
 constexpr std::uint8_t kCentre = 128;
 constexpr std::uint8_t kSquareLow = 56;
 constexpr std::uint8_t kSquareHigh = 200;
-
-// A WAVE fault the program cannot go on from: it ends at once, as the original output did.
-[[noreturn]] void exitAtOnce() {
-    std::_Exit(-1);
-}
 
 } // namespace
 
@@ -41,8 +35,7 @@ DIRSOUND::~DIRSOUND() {
 std::uint16_t DIRSOUND::FindSlot() {
     for (std::uint16_t slot = 0; slot < kSlotCount; ++slot)
         if (!m_Buffers[slot]) return slot;
-    m_messages.showMessage("使用できるチャンネルがありません", kCaption);
-    exitAtOnce();
+    throw ToneOutputError("使用できるチャンネルがありません");
 }
 
 std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square) {
@@ -51,7 +44,7 @@ std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square) {
     const std::uint32_t n = ms * kSampleRateHz / 1000u;
 
     m_Samples[slot].reset(new (std::nothrow) std::uint8_t[std::size_t{n} * 2]);
-    if (!m_Samples[slot]) exitAtOnce();
+    if (!m_Samples[slot]) throw ToneOutputError("波形データのメモリを確保できません");
     m_SampleBytes[slot] = n * 2;
 
     std::uint8_t* out = m_Samples[slot].get();
@@ -72,22 +65,17 @@ std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square) {
     // joins without a step. A tone of no frames keeps none (it has no crossing to end on).
     m_Sizes[slot] = n == 0 ? 0 : (last + 1) * 2;
 
-    if (CreateBuffer(slot)) FillBuffer(slot);
+    CreateBuffer(slot);
     return slot;
 }
 
 bool DIRSOUND::CreateBuffer(std::uint16_t slot) {
-    if (!m_DSound->createBuffer(slot, m_Sizes[slot])) {
+    if (!m_DSound->createBuffer(slot, {m_Samples[slot].get(), m_Sizes[slot]})) {
         m_messages.showMessage("セカンダリ・バッファの作成に失敗", kCaption);
         return false;
     }
     m_Buffers[slot] = true;
     return true;
-}
-
-void DIRSOUND::FillBuffer(std::uint16_t slot) {
-    const std::span<std::uint8_t> buffer = m_DSound->bufferBytes(slot);
-    std::copy_n(m_Samples[slot].get(), buffer.size(), buffer.data());
 }
 
 void DIRSOUND::StartPrimary() {

@@ -10,6 +10,7 @@
 
 #include "engine/clock.h"
 #include "engine/message_sink.h"
+#include "engine/tone_output.h"
 #include "sound/mixer.h"
 
 #include <array>
@@ -36,7 +37,8 @@ public:
 
     // Synthesises `ms` ms of a tone at `freq_hz` (sine, or square when `square`), cut at its last
     // upward crossing of the centre, into a free slot and returns the slot. No free slot, or no
-    // memory for the samples, ends the program with exit code -1.
+    // memory for the samples, throws ToneOutputError: the output cannot serve this practice, and
+    // what was already made is released as usual.
     std::uint16_t MakeTone(unsigned ms, int freq_hz, bool square);
     void StartPrimary();
     void StopPrimary();
@@ -60,8 +62,8 @@ public:
 
 private:
     std::uint16_t FindSlot();
+    // Gives the slot a mixer buffer holding its samples, published only once filled.
     bool CreateBuffer(std::uint16_t slot);
-    void FillBuffer(std::uint16_t slot);
     void ReleaseBuffer(std::uint16_t slot);
     bool holdsBuffer(std::uint16_t slot) const { return slot < kSlotCount && m_Buffers[slot]; }
 

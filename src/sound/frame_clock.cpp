@@ -9,8 +9,13 @@ namespace {
 // Bandwidth of the loop: narrow, as a crystal's rate hardly moves, so that a woken thread's
 // jitter of a few ms moves the placement by a tenth of it; it still settles within a second.
 constexpr double kLoopBandwidthHz = 0.2;
-// A callback this many periods off the line means the device stalled: follow it afresh.
+// A callback this many periods after the line means the device stalled: follow it afresh.
 constexpr double kRestartPeriods = 4.0;
+// A callback this many periods before the line means the line was drawn through callbacks that
+// were not the steady pace: at stream start a sound server asks for its whole buffer in a burst of
+// callbacks, and only the last of them lies on the line the frames then keep. Following afresh
+// from the earlier callback moves the line earlier, which only ever adds latency.
+constexpr double kEarlyPeriods = 0.5;
 constexpr double kNsPerS = 1e9;
 constexpr std::int64_t kNominalRateMilliHz = std::int64_t{kMixerRateHz} * 1000;
 } // namespace
@@ -36,8 +41,8 @@ FrameMap FrameClock::onCallback(TimeNs now, std::int64_t first_frame) noexcept {
         return FrameMap{now - m_latency_ns, first_frame, kNominalRateMilliHz};
 
     const double error = static_cast<double>(now) - m_t1;
-    if (!m_started || first_frame != m_next_frame ||
-        std::abs(error) > kRestartPeriods * m_period_ns) {
+    if (!m_started || first_frame != m_next_frame || error > kRestartPeriods * m_period_ns ||
+        error < -kEarlyPeriods * m_period_ns) {
         restart(now, first_frame);
     } else {
         m_t0 = m_t1;

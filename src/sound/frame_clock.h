@@ -10,6 +10,11 @@
 // (SDL's disk and dummy drivers). Their callbacks *are* their clock, so each callback's own time is
 // the time of its first frame.
 //
+// A sound server starts a stream by asking for its whole buffer in a burst of callbacks, far
+// faster than the frames are played; the line is the steady pace after it. A callback well before
+// the line starts the line afresh from it, so the burst's last callback anchors the line and the
+// device is locked long before the practice's first element (half a second after opening).
+//
 // The latency covers one period (a command must be in the ring before the callback that renders
 // its frame starts) plus the callbacks' jitter.
 //

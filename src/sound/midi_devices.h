@@ -2,7 +2,7 @@
 // The MIDI output device list of the start-up survey and the MidiDev setting: the built-in General
 // MIDI synthesizer first (device 0), then the ALSA sequencer's writable ports.
 
-#include "settings/device_survey.h"
+#include "platform/device_survey.h"
 
 #include <vector>
 

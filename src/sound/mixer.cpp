@@ -27,14 +27,16 @@ std::int64_t FrameMap::frameAt(TimeNs t) const {
 Mixer::Mixer() = default;
 Mixer::~Mixer() = default;
 
-bool Mixer::createBuffer(int slot, std::uint32_t bytes) {
+bool Mixer::createBuffer(int slot, std::span<const std::uint8_t> samples) {
     assert(slot >= 0 && slot < kMixerSlotCount);
     SlotBuffer& buffer = m_buffers[static_cast<std::size_t>(slot)];
     if (buffer.memory) releaseBuffer(slot);
-    const std::uint32_t frames = bytes / kSlotFrameBytes;
+    const auto frames = static_cast<std::uint32_t>(samples.size() / kSlotFrameBytes);
+    const std::size_t bytes = std::size_t{frames} * kSlotFrameBytes;
     std::unique_ptr<std::uint8_t[]> memory(new (std::nothrow) std::uint8_t[bytes]);
     if (!memory) return false;
-    std::fill_n(memory.get(), bytes, static_cast<std::uint8_t>(kCentre));
+    std::copy_n(samples.data(), bytes, memory.get());
+    // Filled before it is published: the release store hands the audio thread finished samples.
     buffer.frames.store(frames, std::memory_order_relaxed);
     buffer.data.store(memory.get(), std::memory_order_release);
     buffer.serial.fetch_add(1, std::memory_order_seq_cst);
@@ -42,12 +44,9 @@ bool Mixer::createBuffer(int slot, std::uint32_t bytes) {
     return true;
 }
 
-std::span<std::uint8_t> Mixer::bufferBytes(int slot) {
+bool Mixer::holdsBuffer(int slot) const {
     assert(slot >= 0 && slot < kMixerSlotCount);
-    SlotBuffer& buffer = m_buffers[static_cast<std::size_t>(slot)];
-    if (!buffer.memory) return {};
-    return {buffer.memory.get(),
-            std::size_t{buffer.frames.load(std::memory_order_relaxed)} * kSlotFrameBytes};
+    return m_buffers[static_cast<std::size_t>(slot)].memory != nullptr;
 }
 
 void Mixer::releaseBuffer(int slot) {
@@ -95,13 +94,7 @@ void Mixer::postMidi(TimeNs t, std::uint32_t msg) noexcept {
 }
 
 void Mixer::push(const Command& command) noexcept {
-    const std::size_t tail = m_tail.load(std::memory_order_relaxed);
-    if (tail - m_head.load(std::memory_order_acquire) >= kRingSize) {
-        m_dropped.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
-    m_ring[tail & (kRingSize - 1)] = command;
-    m_tail.store(tail + 1, std::memory_order_release);
+    if (!m_commands.tryPush(command)) m_dropped.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Mixer::render(float* stereo, int frames, const FrameMap& map) noexcept {
@@ -116,19 +109,22 @@ void Mixer::render(float* stereo, int frames, const FrameMap& map) noexcept {
     }
 
     int done = 0;
-    std::size_t head = m_head.load(std::memory_order_relaxed);
     while (done < frames) {
         int end = frames;
-        while (head != m_tail.load(std::memory_order_acquire)) {
-            const Command& command = m_ring[head & (kRingSize - 1)];
-            const std::int64_t due = map.frameAt(command.t) - m_frame;
+        while (const Command* command = m_commands.front()) {
+            const std::int64_t due = map.frameAt(command->t) + m_delay_frames - m_frame;
             if (due > 0) {
                 end = static_cast<int>(std::min<std::int64_t>(frames - done, due)) + done;
                 break;
             }
-            apply(command); // due now, or late: as soon as possible
-            ++head;
-            m_head.store(head, std::memory_order_release);
+            if (due < 0) {
+                // Late: this command sounds now and the rest of the timeline moves with it.
+                m_delay_frames -= due;
+                m_latency_steps.fetch_add(1, std::memory_order_relaxed);
+                m_added_latency_frames.store(m_delay_frames, std::memory_order_relaxed);
+            }
+            apply(*command);
+            m_commands.pop();
         }
         renderSegment(stereo + 2 * done, end - done);
         m_frame += end - done;

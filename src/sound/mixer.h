@@ -3,8 +3,8 @@
 // stream at 22050 Hz.
 //
 // Threads and who does what:
-//   practice thread  createBuffer / bufferBytes / releaseBuffer, attachSource / detachSource,
-//                    setSlotVolume, setSlotsRunning (none of them while `render` would need them)
+//   practice thread  createBuffer / releaseBuffer, attachSource / detachSource, setSlotVolume,
+//                    setSlotsRunning (none of them while `render` would need them)
 //   timer thread     play / stop / postMidi: timestamped commands into a lock-free ring
 //                    (one producer at a time; the practice thread may post MIDI before the timer
 //                    starts and after it stops, as starting and joining the timer orders them)
@@ -13,8 +13,15 @@
 // Nothing on the timer or audio side allocates, locks or blocks. The practice thread's releases
 // wait for a render in progress to finish (a grace period), so the audio thread never reads freed
 // memory.
+//
+// The timeline rule: the audio path never changes an element's length or a gap. A command whose
+// frame has already been rendered (the timer or the device fell behind) sounds at once, and every
+// later command moves later by the same number of frames: the latency grows by a step and never
+// shrinks for the mixer's life (one practice). A tone of the key keeps the key's length the same
+// way.
 
 #include "engine/clock.h"
+#include "platform/spsc_ring.h"
 #include "sound/mixer_source.h"
 
 #include <array>
@@ -53,11 +60,12 @@ public:
 
     // --- practice thread ---------------------------------------------------------------------
 
-    // Gives `slot` a buffer of `bytes` bytes (whole frames), silent until written through
-    // bufferBytes. False when the memory cannot be had; the slot then stays empty.
-    bool createBuffer(int slot, std::uint32_t bytes);
-    // The slot's buffer memory, empty when the slot holds none. Write it before the first play.
-    std::span<std::uint8_t> bufferBytes(int slot);
+    // Gives `slot` a buffer holding a copy of `samples` (whole frames of kSlotFrameBytes; a
+    // partial frame at the end is left out). The buffer is published to the audio thread only once
+    // filled. False when the memory cannot be had; the slot then stays empty.
+    bool createBuffer(int slot, std::span<const std::uint8_t> samples);
+    // Whether `slot` holds a buffer.
+    bool holdsBuffer(int slot) const;
     // Stops the slot and frees its buffer once no render can still read it.
     void releaseBuffer(int slot);
 
@@ -83,12 +91,20 @@ public:
     std::uint64_t droppedCommands() const noexcept {
         return m_dropped.load(std::memory_order_relaxed);
     }
+    // How often a late command made the latency grow, and by how many frames in all (any thread).
+    std::uint64_t latencySteps() const noexcept {
+        return m_latency_steps.load(std::memory_order_relaxed);
+    }
+    std::int64_t addedLatencyFrames() const noexcept {
+        return m_added_latency_frames.load(std::memory_order_relaxed);
+    }
 
     // --- audio thread -------------------------------------------------------------------------
 
     // Renders the next `frames` stereo frames (interleaved, full scale +-1.0) into `stereo`,
     // overwriting it. The first frame is the output's frame firstFrame(); a command lands at
-    // map.frameAt(its time), or at once when that frame has passed.
+    // map.frameAt(its time) plus the latency added so far, or at once when that frame has passed,
+    // which adds the difference to the latency.
     void render(float* stereo, int frames, const FrameMap& map) noexcept;
     // The output frame the next render starts at (audio thread, or any thread while none renders).
     std::int64_t firstFrame() const noexcept { return m_frame; }
@@ -118,8 +134,6 @@ private:
         std::uint32_t serial = 0;
     };
 
-    static constexpr std::size_t kRingSize = 1024; // a power of two
-
     void push(const Command& command) noexcept;
     void apply(const Command& command) noexcept;
     void renderSegment(float* stereo, int frames) noexcept;
@@ -128,10 +142,10 @@ private:
     std::array<SlotBuffer, kMixerSlotCount> m_buffers;
     std::array<Voice, kMixerSlotCount> m_voices;
 
-    std::array<Command, kRingSize> m_ring{};
-    std::atomic<std::size_t> m_head{0}; // written by the consumer (audio thread)
-    std::atomic<std::size_t> m_tail{0}; // written by the producer
+    SpscRing<Command, 1024> m_commands;
     std::atomic<std::uint64_t> m_dropped{0};
+    std::atomic<std::uint64_t> m_latency_steps{0};
+    std::atomic<std::int64_t> m_added_latency_frames{0};
 
     std::atomic<int> m_slot_centibels{0};
     std::atomic<bool> m_slots_running{false};
@@ -141,7 +155,8 @@ private:
 
     // Audio thread only.
     std::int64_t m_frame = 0;
-    int m_gain_centibels = 1; // forces the first gain computation
+    std::int64_t m_delay_frames = 0; // the latency added by late commands
+    int m_gain_centibels = 1;        // forces the first gain computation
     float m_gain = 1.0f;
 };
 

@@ -23,7 +23,8 @@ public:
 
     // Opens device `device_index` and builds the three buffers at `tone_hz`: 5000 ms, `unit_ms`
     // and 3 x `unit_ms`, sine or (when `square`) square, then starts the primary buffer. `trace`
-    // (may be null) sees every buffer play and stop.
+    // (may be null) sees every buffer play and stop. Throws ToneOutputError when a buffer cannot
+    // be made; the device is then released again.
     WaveToneOutput(AudioSystem& audio, int device_index, bool square, unsigned unit_ms, int tone_hz,
                    MessageSink& messages, EngineTrace* trace);
     // Stops the primary buffer, frees the three buffers, then releases the device.

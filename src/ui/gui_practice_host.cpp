@@ -12,7 +12,7 @@ namespace tavy {
 GuiPracticeHost::GuiPracticeHost(SettingsModel& settings, PracticeText& text, PracticeView& view,
                                  EventWriter& events, QObject* parent)
     : QObject(parent), m_settings(settings), m_text(text),
-      m_channel(m_clock, events, view, /*trace_output=*/false),
+      m_channel(m_clock, events, view, /*trace_output=*/false, Handoff::Block),
       m_outputs(PracticeOutputs::live(m_clock, m_channel, &m_channel)),
       m_wake(m_channel.wakeFd(), QSocketNotifier::Read) {
     connect(&m_wake, &QSocketNotifier::activated, this, [this] { applyPosts(); });

@@ -207,13 +207,18 @@ TEST(PlayMode, sameSeedTwice_givesTheSameTimeline) {
 }
 
 TEST(PlayMode, speedTest_runsOnceWhateverTheLoopSays) {
-    const CliRun run = runTavyCli(
-        {"play", "--mode", "-2", "--speed", "50", "--set", "LMode=1", "--stop-after", "60000"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(lineTexts(run).back(), "");
-    EXPECT_THAT(lineTexts(run).at(2), ";***Complete***");
-    // PARIS and its space, then the line feed at the tick after the space.
-    EXPECT_THAT(showTimeline(run).back(), "6600:10");
+    // It ends by itself, so a loop flag needs no --stop-after.
+    for (const bool stop_after : {true, false}) {
+        SCOPED_TRACE(stop_after);
+        std::vector<std::string> args{"play", "--mode", "-2", "--speed", "50", "--set", "LMode=1"};
+        if (stop_after) args.insert(args.end(), {"--stop-after", "60000"});
+        const CliRun run = runTavyCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_THAT(lineTexts(run).back(), "");
+        EXPECT_THAT(lineTexts(run).at(2), ";***Complete***");
+        // PARIS and its space, then the line feed at the tick after the space.
+        EXPECT_THAT(showTimeline(run).back(), "6600:10");
+    }
 }
 
 TEST(PlayMode, repeat_playsTheTextOfAnEarlierMemo) {

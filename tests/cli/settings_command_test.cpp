@@ -1,7 +1,7 @@
 #include "cli/cli_run_support.h"
 #include "cli/settings_command.h"
+#include "platform/device_survey.h"
 #include "platform/exe_dir.h"
-#include "settings/device_survey.h"
 
 #include <gtest/gtest.h>
 

@@ -242,6 +242,33 @@ TEST(CodeTables, FindByPattern_findsEveryRecordByItsRightAlignedPattern) {
     }
 }
 
+// Every string of 1 to 8 elements, as the decoder can key it: it names at most one record, that
+// record sounds exactly that string, and every keyable record of a table is named by one string.
+TEST(CodeTables, everyElementString_mapsBackToTheCharacterThatSoundsIt) {
+    for (const CodeEntry* table : {LatinTable, WabunTable}) {
+        int records = 0;
+        for (const CodeEntry* e = table; e->Code != 0; ++e)
+            if (e->Pattern != 0xC000) ++records; // the space is keyed as silence, not elements
+        int named = 0;
+        for (int length = 1; length <= kMaxElements; ++length) {
+            for (unsigned bits = 0; bits < (1u << length); ++bits) {
+                std::string elements;
+                for (int i = length - 1; i >= 0; --i)
+                    elements += (bits >> i) & 1 ? '-' : '.';
+                const CodeEntry* entry = FindByPattern(table, patternOf(elements));
+                if (entry == nullptr) continue;
+                ++named;
+                EXPECT_EQ(elementsOf(entry->Pattern), elements);
+                // The character found sends the same entry back.
+                if ((entry->Code >> 8) == 0) {
+                    EXPECT_EQ(FindByCode(table, entry->Code), entry);
+                }
+            }
+        }
+        EXPECT_EQ(named, records);
+    }
+}
+
 TEST(CodeTables, FindByCode_returnsNone_forBytesInNeitherTable) {
     for (const std::uint32_t code : {0x61u /* a */, 0x80u, 0xA0u, 0x00u, 0x5Bu, 0xFFu}) {
         EXPECT_EQ(FindByCode(LatinTable, code), nullptr) << code;

@@ -91,6 +91,7 @@ StreamRig::StreamRig(const Options& options, Clock* given_clock) {
                       &trace, &keyboard, &joystick};
     stream = std::make_unique<TONESTM>(options.mode, params, options.joy_id, port.get(),
                                        options.flags, std::move(output), links);
+    if (options.started) stream->start();
 }
 
 void StreamRig::put(const std::string& text) {

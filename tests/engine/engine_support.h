@@ -118,6 +118,21 @@ public:
     unsigned startTimer(unsigned, unsigned, TimerCallback, void*) override { return 0; }
 };
 
+// A VirtualClock that writes "timer.start" (with the time) to the timeline when a timer starts, so
+// a test sees where the timer's life begins among everything else the stream did.
+class TimerRecordingClock : public VirtualClock {
+public:
+    explicit TimerRecordingClock(Timeline& timeline) : m_timeline(timeline) {}
+    unsigned startTimer(unsigned period_ms, unsigned resolution_ms, TimerCallback callback,
+                        void* user) override {
+        m_timeline.add(now(), "timer.start");
+        return VirtualClock::startTimer(period_ms, resolution_ms, callback, user);
+    }
+
+private:
+    Timeline& m_timeline;
+};
+
 // A VirtualClock with narrow resolution limits.
 class LimitedClock : public VirtualClock {
 public:
@@ -141,6 +156,7 @@ struct StreamRig {
         bool with_port = false;
         bool with_output = false;
         bool with_pause = false;
+        bool started = true; // false: the test calls stream->start() itself
     };
 
     StreamRig() : StreamRig(Options{}) {}

@@ -4,6 +4,7 @@
 // 1 tick of silence; the letter gap adds 2 ticks and the character is posted at its end.
 
 #include "engine/engine_support.h"
+#include "engine/tone_stream_probe.h"
 
 #include "engine/control_records.h"
 #include "engine/tone_stream.h"
@@ -131,7 +132,7 @@ TEST(KeyingTick, measurement_countsFiftyTicksForPARIS) {
     rig.put("PARIS ");
     rig.stream->MarkEnd();
     EXPECT_EQ(rig.stream->Finish(), 6000u);
-    EXPECT_EQ(rig.stream->measTicks(), 50);
+    EXPECT_EQ(ToneStreamProbe(*rig.stream).measTicks(), 50);
 }
 
 TEST(KeyingTick, pause_letsTheDashAndItsGapFinish_andFetchesNothingMore) {
@@ -202,7 +203,7 @@ TEST(KeyingTick, unknownControl_isConsumedAndTheRestOfTheTickSkipped) {
 TEST(KeyingTick, countsEveryTick_whileIdle) {
     StreamRig rig;
     rig.runTo(1200);
-    EXPECT_EQ(rig.stream->tickCount(), 10);
+    EXPECT_EQ(ToneStreamProbe(*rig.stream).tickCount(), 10);
 }
 
 } // namespace

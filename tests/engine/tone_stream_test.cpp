@@ -3,6 +3,7 @@
 #include "engine/engine_support.h"
 
 #include "engine/tone_stream.h"
+#include "engine/tone_stream_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,8 @@ TEST(TONESTM, marksStillFit_whenPutCharNoLongerDoes) {
     // Exactly 254 held: MarkEnd did not fit.
     rig.stream->MarkEnd();
     int taken = 0;
-    while (rig.stream->Get() != 0)
+    ToneStreamProbe probe(*rig.stream);
+    while (probe.takeQueued() != 0)
         ++taken;
     EXPECT_EQ(taken, 254);
 }
@@ -78,23 +80,24 @@ TEST(TONESTM, construction_setsTheFieldsFromParamsAndFlags) {
     options.cr_ms = 3000;
     options.flags = STM_CODEDISP | STM_WABUN | STM_AUTOSWITCH | STM_KEYER | 0x0F;
     StreamRig rig(options);
-    const TONESTM& s = *rig.stream;
+    const ToneStreamProbe s(*rig.stream);
     EXPECT_EQ(s.unitMs(), 120u);
     EXPECT_EQ(s.crMs(), 3000);
     EXPECT_TRUE(s.codeDisp());
-    EXPECT_TRUE(s.wabun());
+    EXPECT_TRUE(rig.stream->wabun());
     EXPECT_TRUE(s.autoSwitch());
     EXPECT_TRUE(s.keyer());
-    EXPECT_TRUE(s.running());
+    EXPECT_TRUE(rig.stream->running());
     EXPECT_NE(s.timerId(), 0u);
     EXPECT_EQ(s.tickCount(), 0);
     EXPECT_EQ(s.measMs(), 0u);
 
     StreamRig plain;
-    EXPECT_FALSE(plain.stream->codeDisp());
+    const ToneStreamProbe p(*plain.stream);
+    EXPECT_FALSE(p.codeDisp());
     EXPECT_FALSE(plain.stream->wabun());
-    EXPECT_FALSE(plain.stream->autoSwitch());
-    EXPECT_FALSE(plain.stream->keyer());
+    EXPECT_FALSE(p.autoSwitch());
+    EXPECT_FALSE(p.keyer());
 }
 
 TEST(TONESTM, AutoCrDots_followsSendAutoCR) {
@@ -103,7 +106,7 @@ TEST(TONESTM, AutoCrDots_followsSendAutoCR) {
         StreamRig::Options options;
         options.send_auto_cr = setting;
         StreamRig rig(options);
-        EXPECT_EQ(rig.stream->autoCrDots(), dots) << setting;
+        EXPECT_EQ(ToneStreamProbe(*rig.stream).autoCrDots(), dots) << setting;
     }
 }
 
@@ -118,8 +121,8 @@ TEST(TONESTM, unitAndTimerResolution_followTheSpeed) {
         StreamRig::Options options;
         options.speed_cpm = c.speed;
         StreamRig rig(options);
-        EXPECT_EQ(rig.stream->unitMs(), c.unit_ms) << c.speed;
-        EXPECT_EQ(rig.stream->timerRes(), c.res_ms) << c.speed;
+        EXPECT_EQ(ToneStreamProbe(*rig.stream).unitMs(), c.unit_ms) << c.speed;
+        EXPECT_EQ(ToneStreamProbe(*rig.stream).timerRes(), c.res_ms) << c.speed;
     }
 }
 
@@ -134,7 +137,7 @@ TEST(TONESTM, timerResolution_isClampedIntoTheClocksLimits) {
         StreamRig::Options options;
         options.speed_cpm = c.speed;
         StreamRig rig(options, &clock);
-        EXPECT_EQ(rig.stream->timerRes(), c.res_ms) << c.speed << " " << c.min_ms;
+        EXPECT_EQ(ToneStreamProbe(*rig.stream).timerRes(), c.res_ms) << c.speed << " " << c.min_ms;
     }
 }
 
@@ -156,9 +159,9 @@ TEST(TONESTM, Finish_waitsUntilEndIsTaken_thenOneMorePoll) {
     EXPECT_FALSE(rig.stream->running());
     EXPECT_EQ(rig.clock->now(), ms(700));
     // The timer is gone: time moves on without ticks.
-    const int ticks = rig.stream->tickCount();
+    const int ticks = ToneStreamProbe(*rig.stream).tickCount();
     rig.runTo(5000);
-    EXPECT_EQ(rig.stream->tickCount(), ticks);
+    EXPECT_EQ(ToneStreamProbe(*rig.stream).tickCount(), ticks);
 }
 
 TEST(TONESTM, Finish_getsEndIn_whenCalledOnAFullQueue) {
@@ -201,12 +204,62 @@ TEST(TONESTM, SetTone_reachesTheOutput) {
     EXPECT_TRUE(silent.events().empty());
 }
 
-TEST(TONESTM, sendPractice_raisesDtrAtConstruction) {
+// The output is set up completely before anything can switch it: no timer exists before start(),
+// and the first tick comes one period after it, in receive and in send practice.
+TEST(TONESTM, nothingTicks_beforeStart) {
+    struct Case {
+        int mode;
+        std::int64_t first_tick_ms; // after start
+    };
+    for (const Case& c : {Case{0, 120}, Case{8, 10}}) {
+        SCOPED_TRACE(c.mode);
+        test::Timeline timeline;
+        test::TimerRecordingClock clock(timeline);
+        StreamRig::Options options;
+        options.mode = c.mode;
+        options.with_output = true;
+        options.started = false;
+        StreamRig rig(options, &clock);
+        rig.put("E");
+        clock.advanceTo(ms(1000));
+        EXPECT_EQ(ToneStreamProbe(*rig.stream).tickCount(), 0);
+        EXPECT_FALSE(rig.stream->running());
+        EXPECT_TRUE(timeline.all().empty()); // no timer was created
+        EXPECT_TRUE(rig.events().empty());
+        rig.stream->SetTone(1, 69, 100, 40);
+        rig.stream->start();
+        EXPECT_TRUE(rig.stream->running());
+        clock.advanceTo(ms(1000 + c.first_tick_ms - 1));
+        EXPECT_EQ(ToneStreamProbe(*rig.stream).tickCount(), 0);
+        clock.advanceTo(ms(1000 + c.first_tick_ms));
+        EXPECT_EQ(ToneStreamProbe(*rig.stream).tickCount(), 1);
+        EXPECT_EQ(timeline.all(), (std::vector<std::string>{"1000 timer.start"}));
+        // The output saw its set-up before anything else.
+        const std::vector<std::string> events = rig.events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), "0 out.setTone 1 69 100 40");
+    }
+}
+
+TEST(TONESTM, Finish_returnsAtOnce_whenNeverStarted) {
+    StreamRig::Options options;
+    options.started = false;
+    StreamRig rig(options);
+    rig.put("E");
+    EXPECT_EQ(rig.stream->Finish(), 0u);
+    EXPECT_EQ(rig.clock->now(), 0);
+    EXPECT_TRUE(rig.events().empty());
+}
+
+TEST(TONESTM, sendPractice_raisesDtrAtStart) {
     StreamRig::Options options;
     options.mode = 8;
     options.with_port = true;
+    options.started = false;
     StreamRig rig(options);
-    EXPECT_TRUE(rig.stream->sendPractice());
+    EXPECT_TRUE(ToneStreamProbe(*rig.stream).sendPractice());
+    EXPECT_FALSE(rig.port->dtr);
+    rig.stream->start();
     EXPECT_TRUE(rig.port->dtr);
     EXPECT_EQ(rig.events(), (std::vector<std::string>{"0 dtr+"}));
     rig.stream->Finish();
@@ -220,7 +273,7 @@ TEST(TONESTM, receivePractice_leavesDtrAlone_evenForNegativeModes) {
         options.mode = mode;
         options.with_port = true;
         StreamRig rig(options);
-        EXPECT_FALSE(rig.stream->sendPractice()) << mode;
+        EXPECT_FALSE(ToneStreamProbe(*rig.stream).sendPractice()) << mode;
         EXPECT_FALSE(rig.port->dtr) << mode;
     }
 }

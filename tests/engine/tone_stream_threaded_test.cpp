@@ -68,6 +68,7 @@ TEST(TONESTMThreaded, everyQueuedCharacterIsPlayedAndPosted) {
     RealClock clock;
     CollectingSink sink;
     TONESTM stream(0, fastParams(), -1, nullptr, 0, nullptr, StreamLinks{clock, sink});
+    stream.start();
     for (const char c : std::string("PARIS "))
         ASSERT_GT(stream.PutChar(static_cast<std::uint8_t>(c)), 0);
     waitDrained(stream, clock);
@@ -80,6 +81,7 @@ TEST(TONESTMThreaded, Clear_whileTheTimerPlays_dropsTheRestButNotWhatFollows) {
     RealClock clock;
     CollectingSink sink;
     TONESTM stream(0, fastParams(), -1, nullptr, 0, nullptr, StreamLinks{clock, sink});
+    stream.start();
     for (int i = 0; i < 200; ++i)
         ASSERT_GT(stream.PutChar('E'), 0);
     clock.sleepMs(100);
@@ -101,6 +103,7 @@ TEST(TONESTMThreaded, sendPractice_followsAKeyHeldFromAnotherThread) {
     HeldKey keyboard;
     TONESTM stream(8, fastParams(), -1, nullptr, 0, nullptr,
                    StreamLinks{clock, sink, nullptr, &trace, &keyboard});
+    stream.start();
     // Each change lasts many 10 ms ticks, so a busy machine cannot hide one.
     clock.sleepMs(50);
     keyboard.bits = KEY_DOT;

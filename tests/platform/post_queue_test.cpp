@@ -55,6 +55,21 @@ TEST(PostQueue, wakeFd_isReadableAfterAPush_andQuietAfterTheConsumerCleared) {
     EXPECT_FALSE(queue.drained()); // clearing the wake-up leaves the item
 }
 
+// A post behind one not yet taken needs no signal: the consumer pops until the queue is empty.
+TEST(PostQueue, signalsOnlyAPostTheConsumerMayBeWaitingFor) {
+    PostQueue<int, 8> queue;
+    ASSERT_TRUE(queue.tryPush(1));
+    queue.clearWakeup();
+    ASSERT_TRUE(queue.tryPush(2)); // behind 1, still waiting to be taken
+    EXPECT_FALSE(readable(queue.wakeFd()));
+    int value = 0;
+    while (queue.tryPop(value)) {
+    }
+    EXPECT_EQ(value, 2);
+    ASSERT_TRUE(queue.tryPush(3)); // the consumer has taken everything: it may be waiting
+    EXPECT_TRUE(readable(queue.wakeFd()));
+}
+
 TEST(PostQueue, waitForItems_returnsAtOnce_whenAnItemIsReady_andTimesOutWhenNone) {
     PostQueue<int, 8> queue;
     EXPECT_FALSE(queue.waitForItems(0));

@@ -11,18 +11,6 @@
 namespace tavy {
 namespace {
 
-TEST(JoyIdOfEntry, readsTheIdBeforeTheColon) {
-    struct Case {
-        const char* entry;
-        int id;
-    };
-    for (const Case c :
-         {Case{" 0:Gamepad", 0}, Case{" 2:Pad", 2}, Case{"12:Pad", 12}, Case{"123:Pad", 123},
-          Case{" 7:", 7}, Case{"（デバイス未検出）", -1}, Case{"", -1}, Case{"  3:Pad", -1},
-          Case{" x:Pad", -1}, Case{" 4 Pad", -1}, Case{" 5", -1}})
-        EXPECT_EQ(joyIdOfEntry(c.entry), c.id) << '"' << c.entry << '"';
-}
-
 TEST(GetJoyId, givesTheChosenEntrysId_notItsPosition) {
     const std::vector<std::string> entries{" 2:First pad", " 5:Second pad"};
     EXPECT_EQ(GetJoyId(2, entries, 0), 2);

@@ -34,16 +34,6 @@ int FakePractice::SendChar(std::uint8_t c) {
     return units;
 }
 
-int FakePractice::SendText(std::string_view cp932) {
-    int sum = 0;
-    for (char c : cp932) {
-        const int units = SendChar(static_cast<std::uint8_t>(c));
-        if (units < 0) return -1;
-        sum += units;
-    }
-    return sum;
-}
-
 void FakePractice::sleepMs(int ms) {
     slept_ms += ms;
     if (slept_ms >= stop_after_sleep_ms) stopped = true;

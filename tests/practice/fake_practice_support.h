@@ -22,7 +22,6 @@ public:
     FakePractice();
 
     int SendChar(std::uint8_t c) override;
-    int SendText(std::string_view cp932) override;
     void MarkStart() override { transcript += "{MarkStart}"; }
     void MarkEnd() override { transcript += "{MarkEnd}"; }
     bool stopRequested() const override { return stopped; }

@@ -9,11 +9,13 @@
 #include "practice/practice_text.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tavy::test {
@@ -43,7 +45,11 @@ public:
     void set(SettingId id, int value) { m_values[static_cast<int>(id)] = value; }
     void setText(SettingId id, std::string utf8) { m_texts[id] = std::move(utf8); }
     std::function<std::unique_ptr<SerialLines>()> openPort = [] { return nullptr; };
+    std::function<std::unique_ptr<ToneOutput>(const ToneParams&)> makeOutput =
+        [](const ToneParams&) { return nullptr; };
     int joyCount = 0;
+    // How long (real time) streamBuilt goes on after the test has let the practice start.
+    int builtDelayMs = 0;
 
     int setting(SettingId id) const override { return m_values[static_cast<int>(id)]; }
     std::string settingText(SettingId id) const override {
@@ -55,7 +61,9 @@ public:
     int JoyCount() const override { return joyCount; }
     KeySource* keyboardKeys() override { return nullptr; }
     KeySource* joystickKeys(int) override { return nullptr; }
-    std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams&) override { return nullptr; }
+    std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params) override {
+        return makeOutput(params);
+    }
     ShowCharSink& showCharSink() override { return *this; }
     const PauseSource* pauseSource() override { return nullptr; }
     EngineTrace* engineTrace() override { return this; }
@@ -63,8 +71,11 @@ public:
     // address before any clock action (a key, a stop) can use it.
     void streamBuilt(TimeNs t) override {
         record({"built", ms(t), 0, {}});
-        std::unique_lock lock(m_mutex);
-        m_done_cv.wait(lock, [this] { return m_may_start; });
+        {
+            std::unique_lock lock(m_mutex);
+            m_done_cv.wait(lock, [this] { return m_may_start; });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(builtDelayMs));
     }
     void letStart() {
         std::lock_guard lock(m_mutex);
@@ -95,6 +106,11 @@ public:
     void tone(TimeNs t, bool on, int) noexcept override { record({"tone", ms(t), on ? 1 : 0, {}}); }
     void rts(TimeNs t, bool on) noexcept override { record({"rts", ms(t), on ? 1 : 0, {}}); }
     void out(TimeNs, const char*, int, const int*) noexcept override {}
+
+    // Records an event of the test's own doubles (a clock, an output) in the same list.
+    void note(std::string kind, std::string text = {}) {
+        record({std::move(kind), ms(m_clock.now()), 0, std::move(text)});
+    }
 
     // Blocks until the practice thread has called practiceDone.
     void waitDone() {

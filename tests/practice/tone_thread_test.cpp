@@ -150,6 +150,71 @@ TEST_F(ToneThreadTest, Execute_startsWithTheAlphabetAndMarkersAndEndsComplete) {
     EXPECT_EQ(key_after_end, 0); // the key queue is gone
 }
 
+// A tone output and a clock that note their set-up and timer starts in the host's list.
+class NotingOutput final : public ToneOutput {
+public:
+    explicit NotingOutput(RecordingHost& host) : m_host(host) {}
+    void setTone(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {
+        m_host.note("setTone");
+    }
+    void toneOn(int, TimeNs) noexcept override {}
+    void toneOff(int, TimeNs) noexcept override {}
+
+private:
+    RecordingHost& m_host;
+};
+
+class NotingClock final : public VirtualClock {
+public:
+    RecordingHost* host = nullptr;
+    unsigned startTimer(unsigned period_ms, unsigned resolution_ms, TimerCallback callback,
+                        void* user) override {
+        host->note("timer");
+        return VirtualClock::startTimer(period_ms, resolution_ms, callback, user);
+    }
+};
+
+// The stream is set up and the timeline's origin given before its timer exists, in receive and in
+// send practice: no tick can meet an output that is still being set up.
+TEST(ToneThreadStart, theTimerStartsLast_afterTheSetUpAndTheOrigin) {
+    for (const int mode : {2, kModeSendPractice}) {
+        SCOPED_TRACE(mode);
+        NotingClock clock;
+        RecordingHost host(clock);
+        clock.host = &host;
+        host.set(SettingId::SndSel, 1);
+        host.makeOutput = [&](const ToneParams&) { return std::make_unique<NotingOutput>(host); };
+        {
+            ToneThread thread(mode, host, clock, [](PracticeContext& p) { p.clearLoop(); });
+            host.letStart();
+            host.waitDone();
+        }
+        std::vector<std::string> kinds;
+        for (const HostRecord& r : host.all())
+            if (r.kind == "setTone" || r.kind == "built" || r.kind == "timer")
+                kinds.push_back(r.kind + "@" + std::to_string(r.t_ms));
+        EXPECT_THAT(kinds, ElementsAre("setTone@0", "built@0", "timer@0"));
+    }
+}
+
+// An output that cannot be built (a WAVE device out of slots) ends that practice, not the program:
+// its message is shown, the memo gets the abort marker, and the host hears the end as usual.
+TEST_F(ToneThreadTest, anOutputThatCannotBeBuilt_abortsThePracticeWithItsMessage) {
+    host.set(SettingId::SndSel, 3);
+    host.makeOutput = [](const ToneParams&) -> std::unique_ptr<ToneOutput> {
+        throw ToneOutputError("使用できるチャンネルがありません");
+    };
+    bool ran = false;
+    run(2, [&](PracticeContext&) { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_THAT(host.lines(), ElementsAre("", ";***Start***", ";***Abort***", ""));
+    const auto messages = host.records("message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "使用できるチャンネルがありません");
+    EXPECT_EQ(measured_ms, 0);
+    EXPECT_EQ(key_after_end, 0);
+}
+
 TEST_F(ToneThreadTest, Execute_loopsUntilStopAndTheLastRunStillBegins) {
     host.set(SettingId::LMode, 1);
     std::vector<long> runs_ms;

@@ -2,7 +2,7 @@
 // Stand-ins for the settings tests: a key held in memory and a message sink that records.
 
 #include "engine/message_sink.h"
-#include "settings/device_survey.h"
+#include "platform/device_survey.h"
 #include "settings/reg_ini_file.h"
 
 #include <map>

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <vector>
 
 namespace tavy {
@@ -100,22 +99,23 @@ TEST_F(DirSoundTest, FreeTone_makesTheSlotTheNextOneFound) {
     EXPECT_EQ(dsound.MakeTone(10, 440, false), 5);
 }
 
-TEST_F(DirSoundTest, MakeTone_endsTheProgram_whenAllSlotsHoldBuffers) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    class PrintedMessages : public MessageSink {
-        void showMessage(std::string_view text, std::string_view caption) override {
-            std::cerr << caption << ": " << text << std::endl;
-        }
-    };
-    EXPECT_EXIT(
-        {
-            PrintedMessages printed;
-            DIRSOUND dsound(m_audio, 0, printed);
-            for (int i = 0; i < DIRSOUND::kSlotCount; ++i)
-                dsound.MakeTone(10, 440, false);
+TEST_F(DirSoundTest, MakeTone_throws_whenAllSlotsHoldBuffers_andTheDeviceIsStillReleased) {
+    {
+        DIRSOUND dsound(m_audio, 0, m_messages);
+        for (int i = 0; i < DIRSOUND::kSlotCount; ++i)
             dsound.MakeTone(10, 440, false);
-        },
-        testing::ExitedWithCode(255), "Error: 使用できるチャンネルがありません");
+        try {
+            dsound.MakeTone(10, 440, false);
+            ADD_FAILURE() << "no error";
+        } catch (const ToneOutputError& e) {
+            EXPECT_STREQ(e.what(), "使用できるチャンネルがありません");
+        }
+        // The slots already made stay usable.
+        EXPECT_GT(dsound.Size(7), 0u);
+    }
+    EXPECT_EQ(m_audio.closed, 1);
+    for (int slot = 0; slot < kMixerSlotCount; ++slot)
+        EXPECT_TRUE(m_audio.mixer.bufferBytes(slot).empty()) << "slot " << slot;
 }
 
 TEST_F(DirSoundTest, aDeviceThatCannotOpen_isReportedOnce_andEveryCallDoesNothing) {
@@ -148,7 +148,7 @@ TEST_F(DirSoundTest, destruction_releasesTheBuffersAndClosesTheDeviceOnce) {
     EXPECT_EQ(m_audio.opened, 1);
     EXPECT_EQ(m_audio.closed, 1);
     for (int slot = 0; slot < kMixerSlotCount; ++slot)
-        EXPECT_TRUE(m_audio.mixer.bufferBytes(slot).empty()) << "slot " << slot;
+        EXPECT_FALSE(m_audio.mixer.holdsBuffer(slot)) << "slot " << slot;
     // The loop that was playing is gone with its buffer.
     const auto levels = renderLevels(m_audio.mixer, 1000);
     EXPECT_TRUE(findTones(levels).empty());

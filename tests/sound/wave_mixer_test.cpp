@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace tavy {
@@ -37,9 +36,8 @@ protected:
         m_mixer.setSlotsRunning(true);
     }
     void fill(int slot, std::uint32_t frames, std::uint8_t level) {
-        ASSERT_TRUE(m_mixer.createBuffer(slot, frames * kSlotFrameBytes));
-        auto bytes = m_mixer.bufferBytes(slot);
-        std::memset(bytes.data(), level, bytes.size());
+        const std::vector<std::uint8_t> bytes(std::size_t{frames} * kSlotFrameBytes, level);
+        ASSERT_TRUE(m_mixer.createBuffer(slot, bytes));
     }
     static TimeNs ms(int v) { return v * kNsPerMs; }
 
@@ -80,6 +78,23 @@ TEST_F(MixerTest, aCommandWhoseFrameHasPassed_landsAtTheNextFrame) {
     EXPECT_EQ(findTones(renderLevels(m_mixer, 100)), (std::vector<ToneRun>{{0, 30}}));
 }
 
+// The timer fell behind: a tone-on whose frame (220) was rendered long ago sounds at once, and its
+// stop and the next tone keep their distances to it; the latency grew once, by 780 frames.
+TEST_F(MixerTest, aLateCommand_soundsAtOnce_andTheRestOfTheTimelineMovesWithIt) {
+    renderLevels(m_mixer, 1000);
+    m_mixer.play(1, true, ms(10));  // frame 220: 780 late
+    m_mixer.stop(1, ms(20));        // frame 441: 221 frames after
+    m_mixer.play(0, false, ms(30)); // frame 661: 441 frames after
+    EXPECT_EQ(findTones(renderLevels(m_mixer, 1000)), (std::vector<ToneRun>{{0, 221}, {441, 541}}));
+    EXPECT_EQ(m_mixer.latencySteps(), 1u);
+    EXPECT_EQ(m_mixer.addedLatencyFrames(), 780);
+
+    // On time again at the grown latency: nothing more is added, and it never shrinks.
+    m_mixer.play(0, false, ms(100)); // frame 2205 + 780 = 2985: 985 after this render's start
+    EXPECT_EQ(findTones(renderLevels(m_mixer, 1200)), (std::vector<ToneRun>{{985, 1085}}));
+    EXPECT_EQ(m_mixer.latencySteps(), 1u);
+}
+
 TEST_F(MixerTest, slotsSumAtTheSlotVolume_andAreSilentWhenNotRunning) {
     m_mixer.play(0, true, 0);
     m_mixer.setSlotVolume(-602); // half the amplitude: 72 -> 36
@@ -94,11 +109,11 @@ TEST_F(MixerTest, slotsSumAtTheSlotVolume_andAreSilentWhenNotRunning) {
     EXPECT_EQ(renderLevels(m_mixer, 10).back(), 128);
 }
 
-TEST_F(MixerTest, releaseBuffer_stopsItsPlay_andANewBufferInTheSlotStartsSilent) {
+TEST_F(MixerTest, releaseBuffer_stopsItsPlay_andANewBufferInTheSlotWaitsForItsOwnPlay) {
     m_mixer.play(0, true, 0);
     renderLevels(m_mixer, 10);
     m_mixer.releaseBuffer(0);
-    EXPECT_TRUE(m_mixer.bufferBytes(0).empty());
+    EXPECT_FALSE(m_mixer.holdsBuffer(0));
     fill(0, 50, 200);
     EXPECT_TRUE(findTones(renderLevels(m_mixer, 200)).empty());
 }
@@ -125,6 +140,22 @@ TEST_F(MixerTest, midiMessagesReachTheSourceAtTheirFrames) {
         {0xC0, 0}, {0x90, 220}, {0x80, 220}, {0x91, 22050}};
     EXPECT_EQ(source.messages, expected);
     EXPECT_EQ(source.rendered, 30000);
+}
+
+// The built-in synthesizer follows the same rule: a late note-on sounds at once and its note-off
+// keeps the note's length.
+TEST_F(MixerTest, aLateMidiMessage_movesTheMessagesAfterItByAsMuch) {
+    RecordingSource source;
+    m_mixer.attachSource(&source);
+    renderLevels(m_mixer, 1000);
+    source.rendered = 0;
+    m_mixer.postMidi(ms(10), 0x90); // frame 220: 780 late
+    m_mixer.postMidi(ms(20), 0x80); // frame 441
+    renderLevels(m_mixer, 500);
+    m_mixer.detachSource();
+    const std::vector<std::pair<std::uint32_t, std::int64_t>> expected = {{0x90, 0}, {0x80, 221}};
+    EXPECT_EQ(source.messages, expected);
+    EXPECT_EQ(m_mixer.latencySteps(), 1u);
 }
 
 TEST_F(MixerTest, aFullRingDropsAndCounts_insteadOfBlocking) {

@@ -44,11 +44,11 @@ TEST(MixerThreadedTest, commandsKeepTheirOrder_andReleasedBuffersAreNeverRead) {
             if (seq % 64 == 0) std::this_thread::yield();
         }
     });
-    // The practice thread. Its buffers keep the silence they are created with: a buffer is written
-    // only before its first play, and here the timer plays every slot at any moment.
+    // The practice thread. Its buffers are silent: the timer plays every slot at any moment.
+    const std::vector<std::uint8_t> silence(2 * 300, 128);
     for (int round = 0; round < 2'000; ++round) {
         const int slot = round % kMixerSlotCount;
-        ASSERT_TRUE(mixer.createBuffer(slot, 2 * 300));
+        ASSERT_TRUE(mixer.createBuffer(slot, silence));
         mixer.releaseBuffer(slot);
     }
     timer.join();

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,55 @@ TEST(AudioFileWriterTest, open_refusesWhatItCannotWrite_withAOneLineReason) {
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Each sample becomes the 8-bit level nearest to it, a half level away from zero, and the levels
+// arrive in order across the writer's blocks, in WAV (written as its own bytes) and in FLAC.
+TEST(AudioFileWriterTest, roundsEverySampleToItsLevel_acrossBlocks) {
+    struct Case {
+        float sample;
+        int level;
+    };
+    const Case cases[] = {
+        {0.0f, 0},           {0.5f / 128, 1}, {-0.5f / 128, -1}, {0.49f / 128, 0},
+        {-0.49f / 128, 0},   {1.5f / 128, 2}, {-1.5f / 128, -2}, {126.5f / 128, 127},
+        {127.5f / 128, 127}, {1.0f, 127},     {-1.0f, -128},     {-128.5f / 128, -128},
+        {4.0f, 127},         {-4.0f, -128},   {0.3f, 38},        {-0.3f, -38},
+    };
+    // More frames than one block holds, each the case of its position.
+    constexpr int kFrames = 600'000;
+    std::vector<float> stereo(2 * kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        stereo[2 * i] = stereo[2 * i + 1] = cases[i % std::size(cases)].sample;
+
+    test::TempDir dir;
+    for (const char* name : {"levels.wav", "levels.flac"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = dir.path() / name;
+        std::string error;
+        auto writer = AudioFileWriter::open(path.string(), error);
+        ASSERT_TRUE(writer) << error;
+        // Pieces of uneven sizes, as the render sink hands them over.
+        for (int done = 0; done < kFrames;) {
+            const int n = std::min(kFrames - done, 1 + done % 3001);
+            ASSERT_TRUE(writer->write(stereo.data() + 2 * done, n));
+            done += n;
+        }
+        ASSERT_TRUE(writer->close(error)) << error;
+
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_TRUE(file);
+        ASSERT_EQ(info.frames, kFrames);
+        std::vector<short> shorts(2 * static_cast<std::size_t>(kFrames));
+        sf_readf_short(file, shorts.data(), kFrames);
+        sf_close(file);
+        for (int i = 0; i < kFrames; ++i) {
+            const int level = cases[i % std::size(cases)].level;
+            ASSERT_EQ(shorts[2 * i], level * 256) << "frame " << i;
+            ASSERT_EQ(shorts[2 * i + 1], level * 256) << "frame " << i;
+        }
+    }
 }
 
 TEST(AudioFileWriterTest, theFileAppearsOnlyWhenFinished) {

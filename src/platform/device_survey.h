@@ -1,7 +1,8 @@
 #pragma once
-// What the device layers find at start-up, raw: the one interface through which the sound, MIDI,
-// joystick, serial and speaker layers report to the environment settings. The settings layer
-// derives the device lists and the start-up defaults from it (startup_survey.h).
+// What the device adapters find at start-up, raw: the one interface through which the audio, MIDI,
+// joystick, serial and speaker adapters report to the environment settings. It lives here, beside
+// the adapters, so the settings layer above derives the device lists and the start-up defaults from
+// it (settings/startup_survey.h) without anything below pointing up.
 
 #include <string>
 #include <vector>

@@ -1,0 +1,42 @@
+#pragma once
+// An audio output device: float stereo at a fixed rate, filled period by period by a renderer on
+// the device's own audio thread. SdlAudioDevice is the product's; tests put a fake behind it.
+//
+// Threads: start, failed and destruction on one ordinary thread; the renderer runs on the audio
+// thread and must not allocate, lock or block. Destruction waits for a render in progress.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tavy {
+
+class AudioDevice {
+public:
+    class Renderer {
+    public:
+        virtual ~Renderer() = default;
+        // Audio thread: fills `frames` interleaved stereo frames (full scale +-1.0).
+        virtual void renderAudio(float* stereo, int frames) noexcept = 0;
+    };
+
+    virtual ~AudioDevice() = default;
+
+    // Starts the callbacks.
+    virtual void start() = 0;
+    // True once the device has stopped by itself (unplugged, or its driver failed).
+    virtual bool failed() const = 0;
+    // Frames per callback as opened.
+    virtual int periodFrames() const = 0;
+    // True for a driver with no clock of its own, which takes each period when its callback runs
+    // after sleeping a period's time.
+    virtual bool pacedByCallbacks() const = 0;
+};
+
+// Opens output device `index` (0 = the system's default) at `rate_hz` with `period_frames` frames
+// per callback, paused. Returns null and a reason in `error` when it cannot be opened.
+using AudioDeviceOpener = std::function<std::unique_ptr<AudioDevice>(
+    int index, int rate_hz, int period_frames, AudioDevice::Renderer& renderer,
+    std::string& error)>;
+
+} // namespace tavy

@@ -1,0 +1,207 @@
+// The device path keeps the practice's timeline: behind a sound server that starts its stream with
+// a burst of callbacks and then asks at its steady pace, every tone and every gap keeps its length,
+// and a command that comes late moves the rest of the timeline later instead of cutting a tone.
+
+#include "sound/device_audio_system.h"
+#include "sound/midi_support.h"
+#include "sound/wave_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tavy {
+namespace {
+
+constexpr int kPeriod = DeviceAudioSystem::kPeriodFrames;
+constexpr double kPeriodNs = kPeriod * 1e9 / kMixerRateHz;
+constexpr TimeNs kOpenNs = 1'000 * kNsPerMs;
+// The practice's first element comes half a second after the output opens the device.
+constexpr TimeNs kFirstElementNs = kOpenNs + 500 * kNsPerMs;
+// Element lengths and gaps may move by the frame clock's following of the callbacks' jitter.
+constexpr std::int64_t kToleranceFrames = 11; // 0.5 ms
+
+// A sound server as the device sees it: it starts the stream with a burst of callbacks that fill
+// its buffer, then asks for a period each time one has been played, woken up to 2 ms late.
+class FakeServerDevice final : public AudioDevice {
+public:
+    static constexpr int kBurstPeriods = 16; // a 186 ms buffer
+    static constexpr TimeNs kBurstAtNs = kOpenNs + 3 * kNsPerMs;
+
+    explicit FakeServerDevice(Renderer& renderer) : m_renderer(renderer) {}
+    void start() override { m_started = true; }
+    bool failed() const override { return false; }
+    int periodFrames() const override { return kPeriod; }
+    bool pacedByCallbacks() const override { return false; }
+
+    bool started() const { return m_started; }
+    // When the server asks for callback k.
+    TimeNs callbackNs(std::int64_t k) {
+        if (k < kBurstPeriods) return kBurstAtNs + k * 20'000;
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const auto late_ns = static_cast<TimeNs>((m_state >> 33) % (2 * kNsPerMs));
+        return kBurstAtNs + std::llround(static_cast<double>(k - kBurstPeriods + 1) * kPeriodNs) +
+               late_ns;
+    }
+    // Runs one callback and keeps the left channel as 8-bit levels.
+    void callback() {
+        std::vector<float> stereo(2 * kPeriod);
+        m_renderer.renderAudio(stereo.data(), kPeriod);
+        for (int i = 0; i < kPeriod; ++i)
+            levels.push_back(static_cast<std::uint8_t>(std::lround(stereo[2 * i] * 128.0f) + 128));
+    }
+
+    std::vector<std::uint8_t> levels;
+
+private:
+    Renderer& m_renderer;
+    bool m_started = false;
+    std::uint64_t m_state = 7;
+};
+
+// A tone on the practice's timeline, in ms from the first element.
+struct Element {
+    int on_ms;
+    int off_ms;
+};
+
+// The timer thread stalls at an element's tone-on for a while: that command and every one due
+// during the stall reach the mixer when it ends.
+struct Stall {
+    std::size_t element;
+    int ms;
+};
+
+class DeviceTimelineTest : public ::testing::Test {
+protected:
+    // Plays `elements` through the server and returns the tones found in its output.
+    std::vector<ToneRun> play(const std::vector<Element>& elements,
+                              std::optional<Stall> stall = {}) {
+        FakeServerDevice* device = nullptr;
+        DeviceAudioSystem audio(
+            m_clock, m_messages, &m_trace,
+            [&device](int, int, int, AudioDevice::Renderer& renderer, std::string&) {
+                auto made = std::make_unique<FakeServerDevice>(renderer);
+                device = made.get();
+                return std::unique_ptr<AudioDevice>(std::move(made));
+            });
+        m_clock.now_ns = kOpenNs;
+        Mixer* mixer = audio.openDevice(0);
+        EXPECT_TRUE(mixer && device && device->started());
+        if (!mixer || !device) return {};
+        const std::vector<std::uint8_t> square(30 * kSlotFrameBytes, 200);
+        EXPECT_TRUE(mixer->createBuffer(0, square));
+        mixer->setSlotsRunning(true);
+
+        // The commands in the order the timer thread posts them, at their times or at the end
+        // of the stall.
+        struct Command {
+            TimeNs posted;
+            TimeNs t;
+            bool on;
+        };
+        std::vector<Command> commands;
+        for (const Element& e : elements) {
+            commands.push_back({0, kFirstElementNs + e.on_ms * kNsPerMs, true});
+            commands.push_back({0, kFirstElementNs + e.off_ms * kNsPerMs, false});
+        }
+        for (Command& command : commands) {
+            command.posted = command.t;
+            if (!stall) continue;
+            const TimeNs from = kFirstElementNs + elements[stall->element].on_ms * kNsPerMs;
+            const TimeNs until = from + stall->ms * kNsPerMs;
+            if (command.t >= from && command.t < until) command.posted = until;
+        }
+
+        const TimeNs end = kFirstElementNs + (elements.back().off_ms + 500) * kNsPerMs;
+        std::size_t next = 0;
+        for (std::int64_t k = 0;; ++k) {
+            const TimeNs at = device->callbackNs(k);
+            if (at > end) break;
+            for (; next < commands.size() && commands[next].posted <= at; ++next) {
+                m_clock.now_ns = commands[next].posted;
+                if (commands[next].on)
+                    mixer->play(0, true, commands[next].t);
+                else
+                    mixer->stop(0, commands[next].t);
+            }
+            m_clock.now_ns = at;
+            device->callback();
+        }
+        m_steps = mixer->latencySteps();
+        const auto runs = findTones(device->levels);
+        audio.closeDevice();
+        return runs;
+    }
+
+    // Checks every tone's length and every gap against the elements' own; the gap before a
+    // stalled element is where the timeline moved later, so it only grows.
+    static void expectTimelineKept(const std::vector<ToneRun>& runs,
+                                   const std::vector<Element>& elements,
+                                   std::optional<Stall> stall = {}) {
+        ASSERT_EQ(runs.size(), elements.size());
+        const auto frames = [](int ms) { return frameOfMs(ms); };
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_NEAR(runs[i].end - runs[i].begin,
+                        frames(elements[i].off_ms) - frames(elements[i].on_ms), kToleranceFrames)
+                << "element " << i;
+            if (i == 0) continue;
+            const std::int64_t gap = frames(elements[i].on_ms) - frames(elements[i - 1].off_ms);
+            if (stall && stall->element == i)
+                EXPECT_GT(runs[i].begin - runs[i - 1].end, gap + kToleranceFrames);
+            else
+                EXPECT_NEAR(runs[i].begin - runs[i - 1].end, gap, kToleranceFrames)
+                    << "gap before element " << i;
+        }
+    }
+
+    SteppedClock m_clock;
+    RecordingMessages m_messages;
+    RecordingTrace m_trace;
+    std::uint64_t m_steps = 0;
+};
+
+// "C" and "Q" at 500 characters per minute (a unit of 12 ms), sent half a second after opening.
+std::vector<Element> cq() {
+    std::vector<Element> elements;
+    int t = 0;
+    for (const char* code : {"-.-.", "--.-"}) {
+        for (const char* c = code; *c; ++c) {
+            const int units = *c == '-' ? 3 : 1;
+            elements.push_back({t, t + 12 * units});
+            t += 12 * (units + 1);
+        }
+        t += 24; // the letter gap is 3 units
+    }
+    return elements;
+}
+
+TEST_F(DeviceTimelineTest, afterTheServersStartUpBurst_everyToneAndGapKeepsItsLength) {
+    const auto elements = cq();
+    expectTimelineKept(play(elements), elements);
+    EXPECT_EQ(m_steps, 0u);
+    EXPECT_TRUE(m_trace.outs.empty());
+}
+
+TEST_F(DeviceTimelineTest, aLateCommand_movesTheRestOfTheTimelineLater_andIsTraced) {
+    // The timer stalls for 40 ms at the third element's tone-on, whose frame is then long
+    // rendered; the whole dash (36 ms) falls in the stall.
+    const auto elements = cq();
+    const Stall stall{2, 40};
+    expectTimelineKept(play(elements, stall), elements, stall);
+    EXPECT_EQ(m_steps, 1u);
+    ASSERT_EQ(m_trace.outs.size(), 1u);
+    EXPECT_EQ(m_trace.outs[0].op, "latency");
+    ASSERT_EQ(m_trace.outs[0].args.size(), 2u);
+    EXPECT_EQ(m_trace.outs[0].args[0], 1);
+    // It sounded at once: no more than the lateness less the device's latency was added.
+    EXPECT_GT(m_trace.outs[0].args[1], 0);
+    EXPECT_LE(m_trace.outs[0].args[1], 40'000);
+}
+
+} // namespace
+} // namespace tavy
