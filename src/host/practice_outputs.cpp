@@ -15,8 +15,8 @@ PracticeOutputs::~PracticeOutputs() = default;
 
 std::unique_ptr<PracticeOutputs> PracticeOutputs::live(const Clock& clock, MessageSink& messages,
                                                        EngineTrace* trace) {
-    return std::make_unique<PracticeOutputs>(makeDeviceAudioSystem(clock, messages), findSpeaker(),
-                                             clock, messages, trace);
+    return std::make_unique<PracticeOutputs>(makeDeviceAudioSystem(clock, messages, trace),
+                                             findSpeaker(), clock, messages, trace);
 }
 
 std::unique_ptr<ToneOutput> PracticeOutputs::makeToneOutput(const ToneParams& params) {

@@ -2,6 +2,7 @@
 
 #include "platform/sdl_audio_device.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
