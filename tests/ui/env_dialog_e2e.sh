@@ -2,7 +2,8 @@
 # The environment dialog in the running program on a real X server (Xvfb), driven by real input
 # events (xdotool): open it with its accelerator, change the initial speed and the display mode,
 # save, close; run the speed test; restart the program and find both settings kept.
-# The clicks aim at the controls' places in the dialog's fixed layout with the packaged fonts.
+# The clicks aim at the controls' places in the dialog's fixed layout with the packaged fonts:
+# the tabs and the display mode from the top, the speed from the foot.
 # Usage: env_dialog_e2e.sh TAVY TAVY_CLI
 set -euo pipefail
 tavy=$1
@@ -29,8 +30,9 @@ finish() {
   rm -rf "$home"
 }
 trap finish EXIT
+phase=starting
 fail() {
-  echo "env_dialog_e2e: $1; the program said:" >&2
+  echo "env_dialog_e2e: $1 ($phase); the program said:" >&2
   cat "$home/log" >&2
   exit 1
 }
@@ -76,8 +78,10 @@ start
 main=$(window '^TAVY-Pro')
 env=$(open_env)
 
-# Tab 発信設定: the initial speed typed as 120.
-click "$env" 150 334
+phase="editing the speed and the display mode"
+# Tab 発信設定: the initial speed typed as 120. Its row is the third from the dialog's foot.
+eval "$(xdotool getwindowgeometry --shell "$env")"
+click "$env" 150 $((HEIGHT - 114))
 xdotool key End BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 100 120
 xdotool key Tab
@@ -96,6 +100,7 @@ stored=$home/.config/TESSIL/TAVY.conf
 grep -qx 'ToneSpd=120' "$stored" || fail "ToneSpd=120 not saved"
 grep -qx 'DispMod=1' "$stored" || fail "DispMod=1 not saved"
 
+phase="the speed test"
 # The speed test from the dialog: the program plays it and stays responsive.
 env=$(open_env)
 click "$env" 40 22
@@ -107,6 +112,7 @@ gone '環境設定'
 stop
 
 # A restart loads both settings as stored.
+phase=restarting
 start
 window '^TAVY-Pro' >/dev/null
 loaded=$("$cli" settings --config "$home/.config")
