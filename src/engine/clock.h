@@ -14,9 +14,9 @@ using TimeNs = std::int64_t;
 
 constexpr TimeNs kNsPerMs = 1'000'000;
 
-// A periodic timer callback, the stand-in of a multimedia timer's callback. It runs on the timer's
-// thread, receives the id its timer was started with and the user pointer, and must never allocate,
-// lock or block.
+// A periodic timer callback. It runs on the timer's thread and receives the id its timer was
+// started with and the user pointer. It must never allocate, lock or block, so every tick of the
+// practice keeps its time.
 using TimerCallback = void (*)(unsigned timer_id, void* user);
 
 class Clock {
@@ -26,7 +26,7 @@ public:
     // Current time. Thread safe; cheap enough for a timer callback.
     virtual TimeNs now() const = 0;
 
-    // Milliseconds since the origin, wrapping at 2^32 (the stand-in of timeGetTime).
+    // Milliseconds since the origin, wrapping at 2^32: a difference of two readings stays right.
     std::uint32_t nowMs() const { return static_cast<std::uint32_t>(now() / kNsPerMs); }
 
     // Blocks the calling (practice) thread for the given time. On VirtualClock this is the only way time
@@ -42,7 +42,7 @@ public:
     // Stops a timer. After it returns from any thread but the timer's own, the callback no longer runs.
     virtual void killTimer(unsigned timer_id) = 0;
 
-    // The finest and coarsest timer resolution the system offers, in ms (timeGetDevCaps).
+    // The finest and coarsest timer resolution, in ms, that startTimer takes.
     virtual unsigned minResolutionMs() const { return 1; }
     virtual unsigned maxResolutionMs() const { return 1'000'000; }
 };

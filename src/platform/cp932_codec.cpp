@@ -43,6 +43,20 @@ std::size_t convertValid(iconv_t cd, std::string_view in, std::string& out) {
     return in.size() - in_left;
 }
 
+// The length of the UTF-8 character at the start of `text`; 1 for a byte that starts none.
+std::size_t utf8CharLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                              : 1;
+    if (length > text.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
+    }
+    return length;
+}
+
 } // namespace
 
 std::string decodeCp932(std::string_view cp932) {
@@ -64,6 +78,20 @@ std::optional<std::string> encodeCp932(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     if (convertValid(static_cast<iconv_t>(cd.get()), utf8, out) != utf8.size()) return std::nullopt;
+    return out;
+}
+
+Cp932Replaced encodeCp932Replacing(std::string_view utf8) {
+    const Converter cd = openConverter("CP932", "UTF-8");
+    Cp932Replaced out;
+    out.bytes.reserve(utf8.size());
+    while (!utf8.empty()) {
+        utf8.remove_prefix(convertValid(static_cast<iconv_t>(cd.get()), utf8, out.bytes));
+        if (utf8.empty()) break;
+        out.bytes += '?';
+        ++out.replaced;
+        utf8.remove_prefix(utf8CharLength(utf8));
+    }
     return out;
 }
 

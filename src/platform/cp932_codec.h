@@ -25,4 +25,14 @@ std::optional<std::string> encodeCp932(std::string_view utf8);
 // screen); std::nullopt when a line cannot be encoded.
 std::optional<std::string> encodeCp932Lines(const std::vector<std::string>& utf8_lines);
 
+// Code-page-932 bytes that stand in "?" for what the code page cannot hold.
+struct Cp932Replaced {
+    std::string bytes;
+    int replaced = 0; // characters (or stray non-UTF-8 bytes) written as "?"
+};
+
+// The code-page-932 bytes of UTF-8 text; a character code page 932 has no form for becomes "?",
+// and so does each byte that does not belong to a UTF-8 character. Never fails.
+Cp932Replaced encodeCp932Replacing(std::string_view utf8);
+
 } // namespace tavy

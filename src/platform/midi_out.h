@@ -1,7 +1,7 @@
 #pragma once
-// A MIDI output device opened by its index in the device list (the stand-in of midiOutOpen and
-// midiOutShortMsg): device 0 is the built-in synthesizer, the ALSA sequencer's writable ports
-// follow.
+// A MIDI output device opened by its index in the device list, taking one short message at a time,
+// each at its clock time: device 0 is the built-in synthesizer, the ALSA sequencer's writable
+// ports follow.
 
 #include "engine/clock.h"
 
@@ -27,8 +27,8 @@ public:
     // block. Does nothing when the device is not open.
     virtual void shortMsg(std::uint32_t msg, TimeNs t) noexcept = 0;
 
-    // Practice thread: silences every channel, as midiOutReset does: sustain released and all notes
-    // off on each of the 16 channels.
+    // Practice thread: silences every channel, so no note outlives the practice: sustain released
+    // and all notes off on each of the 16 channels.
     virtual void reset(TimeNs t) noexcept {
         for (std::uint8_t channel = 0; channel < 16; ++channel) {
             shortMsg(packShortMsg(0xB0 | channel, kSustainPedal, 0), t);

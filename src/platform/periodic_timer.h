@@ -1,7 +1,7 @@
 #pragma once
-// A periodic timer on its own thread, the stand-in of a multimedia timer (timeSetEvent /
-// timeKillEvent): the callback runs every period on absolute deadlines of CLOCK_MONOTONIC, start +
-// period, start + 2 × period, ..., so a late tick never shifts the ticks after it (missed deadlines
+// A periodic timer on its own thread, started and stopped explicitly: the callback runs every
+// period on absolute deadlines of CLOCK_MONOTONIC, start + period, start + 2 × period, ..., so a
+// late tick never shifts the ticks after it (missed deadlines
 // are caught up at once; after a gap of more than a second, as after a suspend, the timer rejoins
 // its grid instead of bursting). The thread asks for SCHED_FIFO and runs at ordinary priority, with
 // the finest timer slack, when the system refuses.

@@ -37,11 +37,11 @@ ShowCharOutcome PracticeMemo::render(std::uint32_t w, int disp_mod) {
     ShowCharOutcome outcome;
     switch (ch) {
     case 0: break; // not shown; not counted either
-    case '\n': outcome.text = "\n"; break;
+    case '\n': outcome.text = '\n'; break;
     // 92 and 94 say which alphabet the engine has just switched to: \ = Wabun, ^ = Latin.
     case '\\': outcome.alphabet = kAlphabetKana; break;
     case '^': outcome.alphabet = kAlphabetLatin; break;
-    case ' ': outcome.text = " "; break;
+    case ' ': outcome.text = ' '; break;
     default:
         outcome.text = utf8Of(ch);
         outcome.counts = true;

@@ -92,8 +92,14 @@ std::optional<std::string> ConfigFileStore::flush() {
     std::filesystem::create_directories(folder, error);
     if (error) return failure(folder, QString::fromStdString(error.message()));
     static int attempt = 0; // saves run on the main thread
-    const std::string stem = "." + target.filename().string() + "." + std::to_string(::getpid()) +
-                             "." + std::to_string(++attempt);
+    // Appended piece by piece: a chain of `+` on strings trips GCC 12's -Wrestrict false positive
+    // at -O3.
+    std::string stem = ".";
+    stem += target.filename().string();
+    stem += '.';
+    stem += std::to_string(::getpid());
+    stem += '.';
+    stem += std::to_string(++attempt);
     const std::filesystem::path written = folder / (stem + ".new");
     const std::filesystem::path checked = folder / (stem + ".check");
     const auto discard = [&] {

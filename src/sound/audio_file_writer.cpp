@@ -38,13 +38,24 @@ int formatForPath(const std::string& path) {
 // audio), so a long render costs few system calls.
 constexpr std::size_t kBlockFrames = 256 * 1024;
 
-// A sample (full scale +-1.0) as the 8-bit level it rounds to, centred on 0: half away from zero,
-// as lround, then clamped to -128..127. Plain arithmetic without a library call, so the block loops
-// below vectorise; the sum is formed in double, where it is exact, so no value rounds differently.
+// A sample (full scale +-1.0) as the 8-bit level it rounds to, centred on 0: clamped to
+// -128..127, then rounded half away from zero as lround does. Plain arithmetic without a library
+// call or a branch, so the conversion loop vectorises; the part after the point is exact in float,
+// so no value rounds differently from lround.
 inline int levelOf(float x) {
     float y = x * 128.0f;
-    y = y >= -128.0f ? (y <= 127.0f ? y : 127.0f) : -128.0f; // NaN goes to -128 too
-    return static_cast<int>(static_cast<double>(y) + (y < 0.0f ? -0.5 : 0.5));
+    y = y > -128.0f ? y : -128.0f; // NaN goes to -128 too
+    y = y < 127.0f ? y : 127.0f;
+    const int whole = static_cast<int>(y); // toward zero
+    const float rest = y - static_cast<float>(whole);
+    return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
+}
+
+// Converts n samples with `level` (int -> T).
+template <typename T, typename Level>
+void convert(const float* in, T* out, std::size_t n, Level level) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<T>(level(levelOf(in[i])));
 }
 
 } // namespace
@@ -130,15 +141,10 @@ bool AudioFileWriter::write(const float* stereo, int frames) {
     std::size_t samples = 2 * static_cast<std::size_t>(std::max(frames, 0));
     while (samples > 0) {
         const std::size_t n = std::min(samples, 2 * kBlockFrames - impl.held);
-        if (impl.raw_bytes) {
-            std::uint8_t* out = impl.bytes.data() + impl.held;
-            for (std::size_t i = 0; i < n; ++i)
-                out[i] = static_cast<std::uint8_t>(levelOf(stereo[i]) + 128);
-        } else {
-            short* out = impl.shorts.data() + impl.held;
-            for (std::size_t i = 0; i < n; ++i)
-                out[i] = static_cast<short>(levelOf(stereo[i]) * 256);
-        }
+        if (impl.raw_bytes)
+            convert(stereo, impl.bytes.data() + impl.held, n, [](int l) { return l + 128; });
+        else
+            convert(stereo, impl.shorts.data() + impl.held, n, [](int l) { return l * 256; });
         impl.held += n;
         stereo += n;
         samples -= n;

@@ -1,7 +1,6 @@
 #include "ui/gui_practice_host.h"
 
 #include "platform/serial_port.h"
-#include "practice/rand_pick.h"
 #include "practice/tone_thread.h"
 #include "settings/settings_model.h"
 
@@ -9,12 +8,15 @@
 
 namespace tavy {
 
+GuiPracticeDevices::GuiPracticeDevices(PracticeView& view, EventWriter& events)
+    : channel(clock, events, view, /*trace_output=*/false, Handoff::Block),
+      outputs(PracticeOutputs::live(clock, channel, &channel)) {}
+
 GuiPracticeHost::GuiPracticeHost(SettingsModel& settings, PracticeText& text, PracticeView& view,
                                  EventWriter& events, QObject* parent)
-    : QObject(parent), m_settings(settings), m_text(text),
-      m_channel(m_clock, events, view, /*trace_output=*/false, Handoff::Block),
-      m_outputs(PracticeOutputs::live(m_clock, m_channel, &m_channel)),
-      m_wake(m_channel.wakeFd(), QSocketNotifier::Read) {
+    : QObject(parent), GuiPracticeDevices(view, events),
+      ChannelPracticeHost(settings, channel, *outputs, text), m_settings(settings),
+      m_wake(channel.wakeFd(), QSocketNotifier::Read) {
     connect(&m_wake, &QSocketNotifier::activated, this, [this] { applyPosts(); });
 }
 
@@ -23,16 +25,16 @@ GuiPracticeHost::~GuiPracticeHost() {
     // The program is ending with a practice still running (the window normally waits for its
     // end): stop it, release every synchronous call, and take the posts until it has ended.
     m_thread->Terminate();
-    m_channel.closeDown();
+    channel.closeDown();
     m_wake.setEnabled(false);
-    m_channel.consumeUntilDone({});
+    channel.consumeUntilDone({});
     m_thread.reset();
 }
 
 bool GuiPracticeHost::startPractice(int mode, std::function<void()> done) {
     if (m_thread) return false;
     m_done = std::move(done);
-    m_thread = std::make_unique<ToneThread>(mode, *this, m_clock);
+    m_thread = std::make_unique<ToneThread>(mode, *this, clock);
     return true;
 }
 
@@ -45,7 +47,7 @@ int GuiPracticeHost::PutKey(std::uint16_t key_code) {
 }
 
 void GuiPracticeHost::applyPosts() {
-    if (m_channel.applyReady()) threadDone();
+    if (channel.applyReady()) threadDone();
 }
 
 void GuiPracticeHost::threadDone() {
@@ -54,14 +56,6 @@ void GuiPracticeHost::threadDone() {
     m_measured_ms = m_thread->MeasuredMs();
     m_thread.reset();
     if (auto done = std::exchange(m_done, nullptr)) done();
-}
-
-int GuiPracticeHost::setting(SettingId id) const {
-    return m_settings.value(id);
-}
-
-std::string GuiPracticeHost::settingText(SettingId id) const {
-    return m_settings.text(id);
 }
 
 std::unique_ptr<SerialLines> GuiPracticeHost::OpenRsDev() {
@@ -89,14 +83,6 @@ KeySource* GuiPracticeHost::joystickKeys(int joy_id) {
     // longer read by anyone.
     m_joystick = std::make_unique<SdlJoystickKeys>(joy_id);
     return m_joystick->opened() ? m_joystick.get() : nullptr;
-}
-
-std::unique_ptr<ToneOutput> GuiPracticeHost::makeToneOutput(const ToneParams& params) {
-    return m_outputs->makeToneOutput(params);
-}
-
-int GuiPracticeHost::GetRandom(int n) {
-    return tavy::GetRandom(n);
 }
 
 } // namespace tavy

@@ -18,13 +18,13 @@
 // Thread contract: built, used and destroyed on the main thread, except the PracticeHost calls,
 // which come from the practice thread, and `paused`, read on the timer thread.
 
+#include "host/channel_practice_host.h"
 #include "host/event_writer.h"
 #include "host/practice_channel.h"
 #include "host/practice_outputs.h"
 #include "platform/keyboard_key_state.h"
 #include "platform/real_clock.h"
 #include "platform/sdl_joystick_keys.h"
-#include "practice/practice_host.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -44,7 +44,18 @@ class ToneThread;
 inline constexpr const char* kOnePracticeAtATime =
     "練習中です。練習を終了してから実行してください。";
 
-class GuiPracticeHost final : public QObject, public PracticeHost, public PauseSource {
+// The clock, the channel and the outputs, built before the shared host part that refers to them.
+struct GuiPracticeDevices {
+    GuiPracticeDevices(PracticeView& view, EventWriter& events);
+    RealClock clock;
+    PracticeChannel channel;
+    std::unique_ptr<PracticeOutputs> outputs;
+};
+
+class GuiPracticeHost final : public QObject,
+                              private GuiPracticeDevices,
+                              public ChannelPracticeHost,
+                              public PauseSource {
     Q_OBJECT
 
 public:
@@ -72,41 +83,22 @@ public:
     // The keyboard's Shift/Alt/Ctrl contacts, fed by the window's key filter.
     KeyboardKeyState& keyboard() { return m_keyboard; }
     // For the window's own status texts in the timeline.
-    PracticeChannel& channel() { return m_channel; }
-    const Clock& clock() const { return m_clock; }
+    PracticeChannel& practiceChannel() { return channel; }
 
-    // PracticeHost, on the practice thread.
-    int setting(SettingId id) const override;
-    std::string settingText(SettingId id) const override;
-    // The key-input devices the environment dialog's RSDev and JoyDev choose.
+    // PracticeHost, on the practice thread: the key-input devices the environment dialog's RSDev
+    // and JoyDev choose, and the pause flag.
     std::unique_ptr<SerialLines> OpenRsDev() override;
     int GetJoyId() override;
     int JoyCount() const override;
     KeySource* keyboardKeys() override { return &m_keyboard; }
     KeySource* joystickKeys(int joy_id) override;
-    std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params) override;
-    ShowCharSink& showCharSink() override { return m_channel; }
     const PauseSource* pauseSource() override { return this; }
-    EngineTrace* engineTrace() override { return &m_channel; }
-    void streamBuilt(TimeNs t) override { m_channel.setOrigin(t); }
-    int GetRandom(int n) override;
-    PracticeText& practiceText() override { return m_text; }
-    void addMemoLine(std::string_view text) override { m_channel.addMemoLine(text); }
-    void setStatusPanel(int panel, std::string_view text) override {
-        m_channel.setStatusPanel(panel, text);
-    }
-    void showMessage(std::string_view text) override { m_channel.showMessage(text); }
-    void practiceDone() override { m_channel.practiceDone(); }
 
 private:
     void applyPosts();
     void threadDone();
 
-    SettingsModel& m_settings;
-    PracticeText& m_text;
-    RealClock m_clock;
-    PracticeChannel m_channel;
-    std::unique_ptr<PracticeOutputs> m_outputs;
+    const SettingsModel& m_settings;
     KeyboardKeyState m_keyboard;
     std::atomic<bool> m_paused{false};
     QSocketNotifier m_wake;

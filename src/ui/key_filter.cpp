@@ -36,9 +36,13 @@ int virtualKeyOf(const QKeyEvent& key) {
 KeyFilter::KeyFilter(TMain& main, KeyboardKeyState& keyboard)
     : m_main(main), m_keyboard(keyboard) {}
 
-bool KeyFilter::isFirstReceiver(QObject* watched) const {
-    QWidget* focus = QApplication::focusWidget();
-    return watched == (focus ? static_cast<QObject*>(focus) : &m_main);
+bool KeyFilter::isPropagation(const QKeyEvent& key, QObject* watched) const {
+    // The same event object, with the same time stamp, now at a parent of its last receiver.
+    if (&key != m_last.event || key.timestamp() != m_last.timestamp || key.type() != m_last.type)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && m_last.receiver && widget != m_last.receiver &&
+           widget->isAncestorOf(m_last.receiver);
 }
 
 bool KeyFilter::inMainWindow(QObject* watched) const {
@@ -73,10 +77,12 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+        if (!inMainWindow(watched)) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
         // A key the focused control ignores travels on to its parents, each delivery passing
         // this filter again: the key is the window's only at its first receiver.
-        if (!inMainWindow(watched) || !isFirstReceiver(watched)) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
+        if (isPropagation(*key, watched)) return false;
+        m_last = {key, key->timestamp(), key->type(), qobject_cast<QWidget*>(watched)};
         const bool down = event->type() == QEvent::KeyPress;
         if (auto modifier = modifierKeyOf(*key))
             m_keyboard.keyEvent(*modifier, down, key->isAutoRepeat());

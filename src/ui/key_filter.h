@@ -11,7 +11,12 @@
 //
 // Main thread only.
 
+#include <QEvent>
 #include <QObject>
+#include <QPointer>
+
+class QKeyEvent;
+class QWidget;
 
 namespace tavy {
 
@@ -32,10 +37,18 @@ protected:
 
 private:
     bool inMainWindow(QObject* watched) const;
-    bool isFirstReceiver(QObject* watched) const;
+    bool isPropagation(const QKeyEvent& key, QObject* watched) const;
 
     TMain& m_main;
     KeyboardKeyState& m_keyboard;
+    // The last key event handled, to tell its travel to the parents from a new key. Compared,
+    // never dereferenced.
+    struct {
+        const QKeyEvent* event = nullptr;
+        quint64 timestamp = 0;
+        QEvent::Type type = QEvent::None;
+        QPointer<QWidget> receiver;
+    } m_last;
 };
 
 } // namespace tavy

@@ -137,13 +137,22 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), m_messages(this) {
     layout->addLayout(body, 1);
     setCentralWidget(central);
     buildStatusBar();
+    // The keyboard's way through the window: the speed first, then the file, the memo, the
+    // practice controls top to bottom.
+    QWidget* order[] = {m_ToneSpdExe, m_DataFile, m_Memo,  m_SMode, m_RMode,    m_LMode,  m_NMode,
+                        m_XMode,      m_YMode,    m_JMode, m_AMode, m_StartBtn, m_StopBtn};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_ToneSpdExe->setFocus();
 
+    m_Timer.setParent(this);
     m_Timer.setObjectName("Timer");
     m_Timer.setInterval(1000);
     connect(&m_Timer, &QTimer::timeout, this, &TMain::TimerTimer);
     m_keyRetry.setSingleShot(true);
     m_keyRetry.setInterval(kKeyRetryMs);
     connect(&m_keyRetry, &QTimer::timeout, this, &TMain::flushKeys);
+    connectFileCommands();
 
     resize(634, 478);
 }
@@ -199,7 +208,7 @@ void TMain::buildMenus() {
     m_MNDocDisp = menuItem(help, "MNDocDisp", QStringLiteral("ﾄﾞｷｭﾒﾝﾄの表示"));
     m_MNRevDisp = menuItem(help, "MNRevDisp", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報..."));
     help->addSeparator()->setObjectName("N3");
-    m_HomePageDisp = menuItem(help, "HomePageDisp", QStringLiteral("TESSIL ホームページ"));
+    m_HomePageDisp = menuItem(help, "HomePageDisp", QStringLiteral("TESSILホームページ"));
     connect(m_MNRevDisp, &QAction::triggered, this, &TMain::MNRevDispClick);
 }
 
@@ -401,7 +410,7 @@ void TMain::attach(TEnv& env, TEditFile& edit_file, TAboutBox& about_box, EventW
 }
 
 void TMain::setDataFileText(const QString& name) {
-    m_DataFile->setEditText(name);
+    m_commandLineFile = name;
 }
 
 void TMain::mirrorControls() {
@@ -443,7 +452,7 @@ QString TMain::statusText(int panel) const {
 
 void TMain::setPanel(int panel, const QString& text) {
     m_Status[panel]->setText(text);
-    if (m_host) m_host->channel().windowStatus(panel, text.toStdString());
+    if (m_host) m_host->practiceChannel().windowStatus(panel, text.toStdString());
 }
 
 int TMain::memoLineCount() const {
@@ -747,6 +756,11 @@ void TMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     drawLogo();
     FormPaint();
+    if (!m_formShown) {
+        // Once the window is on the screen, so that the document can open over it.
+        m_formShown = true;
+        QMetaObject::invokeMethod(this, &TMain::FormShow, Qt::QueuedConnection);
+    }
 }
 
 void TMain::drawLogo() {
@@ -781,6 +795,10 @@ void TMain::closeEvent(QCloseEvent* event) {
         StopBtnClick();
         event->ignore();
         return;
+    }
+    if (!m_closeSaved) {
+        m_closeSaved = true;
+        saveAtClose();
     }
     event->accept();
 }

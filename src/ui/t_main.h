@@ -22,10 +22,13 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -58,7 +61,7 @@ public:
     // host is released while the other forms still exist.
     void releasePractice();
 
-    // The data file named on the command line.
+    // The data file named on the command line; `FormShow` opens it.
     void setDataFileText(const QString& name);
 
     // --- Handlers (one per command; a component's Tag 1 means Repeat).
@@ -73,6 +76,23 @@ public:
     void MNRevDispClick();
     void MNExitClick();
     void AddRecentFile(const QString& name);
+    // --- Start and close, and the file commands (t_main_files.cpp).
+    // `FormShow`: the first showing finishes the window's start (memo, document after a new
+    // revision, the stored modes and place, drops, the command-line data file).
+    void FormShow();
+    void ToolFileOpenClick();
+    void DataFileClick();
+    // Enter typed in the data-file box.
+    void DataFileKeyPress();
+    // The local files dropped on the window, each opened in turn.
+    void WMDropFiles(const std::vector<std::string>& files);
+    void ToolFileViewClick();
+    void MNFileEditClick();
+    void MNFileSaveClick();
+    void MNDispClearClick();
+    void MNDocDispClick();
+    void HomePageDispClick();
+
     // `FormKeyDown`: the window's key preview. `virtual_key` is the Windows virtual-key code;
     // true when the key is consumed (kept from every control).
     bool FormKeyDown(int virtual_key, bool shift);
@@ -104,6 +124,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
@@ -125,6 +147,14 @@ private:
     bool askPracticeFile();
     void flushKeys();
     QString shortenedPath(const QString& path) const;
+    // t_main_files.cpp
+    void connectFileCommands();
+    void showStoredMode();
+    void placeAsStored();
+    // `FormClose`, once the practice has ended: MODE and Window, as the settings say.
+    void saveAtClose();
+    bool openDataFile(const std::string& name, bool receive);
+    std::string dataFileName() const;
 
     // Controls named as in the specification.
     QAction* m_MNFileSel = nullptr;
@@ -185,6 +215,9 @@ private:
     std::deque<std::uint16_t> m_pendingKeys;
     QTimer m_keyRetry;
     bool m_closing = false;
+    bool m_formShown = false;
+    bool m_closeSaved = false;
+    QString m_commandLineFile;
 };
 
 } // namespace tavy

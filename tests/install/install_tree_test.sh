@@ -15,6 +15,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
   bin/tavy-cli
   share/tavy/TAVY.TXT
+  share/tavy/README.md
   share/tavy/DATA/SAMPLE1.TVY
   share/tavy/DATA/FILE_RND.TVY
   share/icons/hicolor/scalable/apps/tavy.svg

@@ -80,5 +80,15 @@ TEST(PracticeBytesFromDisplay, keepsOtherCharactersInCp932AndDropsTheRest) {
               "ABC");
 }
 
+TEST(EncodeCp932Replacing, writesAQuestionMarkForEachCharacterOrStrayByteItCannotHold) {
+    const Cp932Replaced mixed = encodeCp932Replacing("ｱ😀ヰ한B");
+    EXPECT_EQ(mixed.bytes, "\xB1?\x83\x90?B");
+    EXPECT_EQ(mixed.replaced, 2);
+    const Cp932Replaced broken = encodeCp932Replacing("A\xE3\x81Z\xFF");
+    EXPECT_EQ(broken.bytes, "A??Z?");
+    EXPECT_EQ(broken.replaced, 3);
+    EXPECT_EQ(encodeCp932Replacing("").replaced, 0);
+}
+
 } // namespace
 } // namespace tavy

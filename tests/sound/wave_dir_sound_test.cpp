@@ -115,7 +115,7 @@ TEST_F(DirSoundTest, MakeTone_throws_whenAllSlotsHoldBuffers_andTheDeviceIsStill
     }
     EXPECT_EQ(m_audio.closed, 1);
     for (int slot = 0; slot < kMixerSlotCount; ++slot)
-        EXPECT_TRUE(m_audio.mixer.bufferBytes(slot).empty()) << "slot " << slot;
+        EXPECT_FALSE(m_audio.mixer.holdsBuffer(slot)) << "slot " << slot;
 }
 
 TEST_F(DirSoundTest, aDeviceThatCannotOpen_isReportedOnce_andEveryCallDoesNothing) {
