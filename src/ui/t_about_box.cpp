@@ -13,7 +13,8 @@
 namespace tavy {
 namespace {
 
-constexpr const char* kProgramDescription =
+// The version dialog's one-line description (the memo's banner lines are the window's own).
+constexpr const char* kAboutDescription =
     "Morse code (CW) trainer: receive and send practice in International and Wabun code.";
 
 QLabel* namedLabel(const char* object_name, const QString& text = {}) {
@@ -69,7 +70,7 @@ void TAboutBox::showEvent(QShowEvent* event) {
                            .arg(QString::fromUtf8(kProgramTitle),
                                 QString::fromUtf8(kProgramRevision),
                                 QString::fromUtf8(kProgramDate)));
-    m_comments->setText(QString::fromUtf8(kProgramDescription));
+    m_comments->setText(QString::fromUtf8(kAboutDescription));
     QDialog::showEvent(event);
 }
 

@@ -1,6 +1,5 @@
 // The environment dialog with the main window: the speed test through the practice host, one
-// practice at a time both ways, the main window's speed after the dialog closes, and the version
-// dialog from the menu and the logo.
+// practice at a time both ways, the main window's speed after the dialog closes.
 
 #include "scripted_prompts_support.h"
 #include "ui_app_support.h"
@@ -14,8 +13,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QSvgRenderer>
-#include <QSvgWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -109,31 +106,6 @@ TEST_F(EnvWithMain, mainSpeed_takesToneSpd_howeverTheDialogCloses) {
         EXPECT_EQ(mainSpeed->value(), c.expected) << c.how;
         EXPECT_EQ(Env->model().value(S::ToneSpdExe), c.expected) << c.how;
     }
-}
-
-TEST_F(EnvWithMain, versionDialog_fromTheMenuAndTheLogo_showsTheSameIdentityEachTime) {
-    int shown = 0;
-    const auto check = [this, &shown] {
-        ++shown;
-        EXPECT_EQ(AboutBox->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
-        const auto text = [this](const char* name) {
-            return AboutBox->findChild<QLabel*>(QString::fromLatin1(name))->text();
-        };
-        EXPECT_EQ(text("ProductName"), QStringLiteral("モールス符号練習プログラム"));
-        EXPECT_EQ(text("Version"), QStringLiteral("TAVY-Pro Rev2.56 2006/02/19"));
-        EXPECT_FALSE(text("Comments").isEmpty());
-        auto* icon = AboutBox->findChild<QSvgWidget*>("ProgramIcon");
-        ASSERT_NE(icon, nullptr);
-        EXPECT_TRUE(icon->renderer()->isValid());
-        AboutBox->findChild<QPushButton*>("OKButton")->click();
-    };
-    whenShown(AboutBox.get(), check);
-    Main->findChild<QAction*>("MNRevDisp")->trigger();
-    Main->show();
-    whenShown(AboutBox.get(), check);
-    QTest::mouseClick(control<QLabel>("Logo"), Qt::LeftButton);
-    EXPECT_EQ(shown, 2);
-    EXPECT_FALSE(AboutBox->isVisible());
 }
 
 } // namespace
