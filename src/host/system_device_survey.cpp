@@ -2,6 +2,7 @@
 
 #include "platform/exe_dir.h"
 #include "platform/sdl_joystick_keys.h"
+#include "platform/serial_port.h"
 #include "platform/speaker_survey.h"
 #include "sound/audio_system.h"
 #include "sound/midi_devices.h"
@@ -57,6 +58,7 @@ DeviceFindings SystemDeviceSurvey::survey() {
     }
     findings.midi_devices = listMidiDevices();
     findings.joysticks = surveyJoysticks();
+    findings.serial_ports = serialPortList();
     findings.exe_dir = ExeDir();
     return findings;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the device adapters find at start-up, raw: the one interface through which the audio, MIDI,
-// joystick and speaker adapters report to the environment settings. It lives here, beside the
-// adapters, so the settings layer above derives the device lists and the start-up defaults from it
-// (settings/startup_survey.h) without anything below pointing up.
+// joystick, serial and speaker adapters report to the environment settings. It lives here, beside
+// the adapters, so the settings layer above derives the device lists and the start-up defaults from
+// it (settings/startup_survey.h) without anything below pointing up.
 
 #include <string>
 #include <vector>
@@ -27,6 +27,12 @@ struct JoystickFinding {
     bool answered = false; // a position could be read at start-up
 };
 
+// A serial port the RSDev list offers as a key interface.
+struct SerialPortFinding {
+    std::string name; // as the list shows it: "COM1" .. "COM8", or an adapter's device path
+    std::string path; // the device to open
+};
+
 // The PC speaker. The machine type is the speaker variant of `BeepMod`: 0 not recognised,
 // 1 DOS/V (PC/AT), 2 PC-98.
 struct SpeakerFinding {
@@ -43,6 +49,8 @@ struct DeviceFindings {
     std::vector<MidiDeviceFinding> midi_devices;
     // Every joystick id the system offers, in id order, whether it answered or not.
     std::vector<JoystickFinding> joysticks;
+    // The serial ports, in list order.
+    std::vector<SerialPortFinding> serial_ports;
     SpeakerFinding speaker;
     // The program's data folder, ending in "/".
     std::string exe_dir;

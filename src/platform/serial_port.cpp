@@ -55,8 +55,8 @@ bool adapterBefore(const std::string& a, const std::string& b) {
 
 } // namespace
 
-std::vector<SerialPortEntry> serialPortList(const std::filesystem::path& dev_dir) {
-    std::vector<SerialPortEntry> ports;
+std::vector<SerialPortFinding> serialPortList(const std::filesystem::path& dev_dir) {
+    std::vector<SerialPortFinding> ports;
     for (int n = 0; n < kComPorts; ++n)
         ports.push_back(
             {"COM" + std::to_string(n + 1), (dev_dir / ("ttyS" + std::to_string(n))).string()});
@@ -113,7 +113,7 @@ bool SerialPort::modemStatus(std::uint32_t& bits) noexcept {
     return true;
 }
 
-std::unique_ptr<SerialPort> OpenRsDev(const std::vector<SerialPortEntry>& ports, int rs_dev) {
+std::unique_ptr<SerialPort> OpenRsDev(const std::vector<SerialPortFinding>& ports, int rs_dev) {
     if (rs_dev < 0 || static_cast<std::size_t>(rs_dev) >= ports.size()) return nullptr;
     return SerialPort::open(ports[static_cast<std::size_t>(rs_dev)].path);
 }

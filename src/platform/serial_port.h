@@ -16,6 +16,7 @@
 // timer or practice thread (one ioctl each, never blocking: the port is opened non-blocking).
 
 #include "engine/serial_lines.h"
+#include "platform/device_survey.h"
 
 #include <filesystem>
 #include <memory>
@@ -24,13 +25,8 @@
 
 namespace tavy {
 
-struct SerialPortEntry {
-    std::string name; // as the list shows it: "COM1" .. "COM8", or the adapter's device path
-    std::string path; // the device to open
-};
-
 // The ports of the RSDev list, for devices under dev_dir (tests give another folder).
-std::vector<SerialPortEntry> serialPortList(const std::filesystem::path& dev_dir = "/dev");
+std::vector<SerialPortFinding> serialPortList(const std::filesystem::path& dev_dir = "/dev");
 
 // The modem-control requests of a terminal (TIOCMBIS, TIOCMBIC, TIOCMGET with TIOCM_* bits). The
 // port's own is ioctl on its descriptor; tests record the requests.
@@ -61,6 +57,6 @@ private:
 
 // The port of entry `rs_dev` of the list, opened as above; nullptr when no entry is chosen (a
 // position outside the list) or the port cannot be opened.
-std::unique_ptr<SerialPort> OpenRsDev(const std::vector<SerialPortEntry>& ports, int rs_dev);
+std::unique_ptr<SerialPort> OpenRsDev(const std::vector<SerialPortFinding>& ports, int rs_dev);
 
 } // namespace tavy

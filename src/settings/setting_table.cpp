@@ -11,8 +11,6 @@ using S = SettingId;
 
 constexpr std::array kSndSelEntries{E{"なし"}, E{"BEEP"}, E{"MIDI"}, E{"WAVE"}};
 constexpr std::array kDSndWaveEntries{E{"ＳＩＮ波"}, E{"矩形波"}};
-constexpr std::array kRSDevEntries{E{"COM1"}, E{"COM2"}, E{"COM3"}, E{"COM4"},
-                                   E{"COM5"}, E{"COM6"}, E{"COM7"}, E{"COM8"}};
 constexpr std::array kSendAutoCREntries{E{"なし"}, E{"あり（短）"}, E{"あり（中）"},
                                         E{"あり（長）"}};
 constexpr std::array kBeepModEntries{E{"(OFF)"}, E{"DOS/V"}, E{"PC-98"}};
@@ -70,7 +68,7 @@ constexpr std::array<SettingSpec, kSettingCount> kTable{{
     group(S::DSndWave, "DSndWave", kDSndWaveEntries, 0),
     deviceList(S::MidiDev, "MidiDev", EntrySource::MidiDevices, 0, DynamicDefault::DefMidiDev),
     deviceList(S::JoyDev, "JoyDev", EntrySource::Joysticks, 0),
-    list(S::RSDev, "RSDev", kRSDevEntries, 0),
+    deviceList(S::RSDev, "RSDev", EntrySource::SerialPorts, 0),
     list(S::SendAutoCR, "SendAutoCR", kSendAutoCREntries, 1),
     group(S::BeepMod, "BeepMod", kBeepModEntries, 0, DynamicDefault::DefBeepMod),
     group(S::KIMode, "KIMode", kKIModeEntries, 0),

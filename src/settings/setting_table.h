@@ -31,7 +31,7 @@ enum class DynamicDefault {
 };
 
 // Where a list's entries come from when they are not fixed.
-enum class EntrySource { Fixed, WaveDevices, MidiDevices, Joysticks };
+enum class EntrySource { Fixed, WaveDevices, MidiDevices, Joysticks, SerialPorts };
 
 struct SettingSpec {
     SettingId id;

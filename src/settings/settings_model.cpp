@@ -87,14 +87,24 @@ std::string SettingsModel::defaultText(SettingId id) const {
 }
 
 int SettingsModel::entryCount(SettingId id) const {
+    return static_cast<int>(entries(id).size());
+}
+
+std::vector<std::string> SettingsModel::entries(SettingId id) const {
     const SettingSpec& spec = settingSpec(id);
     switch (spec.entry_source) {
-    case EntrySource::WaveDevices: return static_cast<int>(m_survey.dsnd_entries.size());
-    case EntrySource::MidiDevices: return static_cast<int>(m_survey.midi_entries.size());
-    case EntrySource::Joysticks: return static_cast<int>(m_survey.joy_entries.size());
+    case EntrySource::WaveDevices: return m_survey.dsnd_entries;
+    case EntrySource::MidiDevices: return m_survey.midi_entries;
+    case EntrySource::Joysticks: return m_survey.joy_entries;
+    case EntrySource::SerialPorts: {
+        std::vector<std::string> names;
+        for (const SerialPortFinding& port : m_survey.serial_ports)
+            names.push_back(port.name);
+        return names;
+    }
     case EntrySource::Fixed: break;
     }
-    return static_cast<int>(spec.entries.size());
+    return {spec.entries.begin(), spec.entries.end()};
 }
 
 int SettingsModel::value(SettingId id) const {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavy {
 
@@ -35,8 +36,9 @@ public:
     const StartupSurvey& survey() const { return m_survey; }
     int defaultValue(SettingId id) const;
     std::string defaultText(SettingId id) const;
-    // Entries of a list or radio group, device lists included.
+    // Entries of a list or radio group, device lists included, as the control shows them (UTF-8).
     int entryCount(SettingId id) const;
+    std::vector<std::string> entries(SettingId id) const;
 
     // Any thread. A list or group with no entry chosen reads -1; a Boolean 0 or 1.
     int value(SettingId id) const;

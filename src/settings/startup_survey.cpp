@@ -45,6 +45,13 @@ void listJoysticks(const DeviceFindings& findings, StartupSurvey& result) {
     if (result.joy_entries.empty()) result.joy_entries = {kNoDeviceEntry};
 }
 
+// The serial layer lists COM1..COM8 and the adapters present; a survey that found no port at all
+// still gives the list its one entry, which opens nothing.
+void listSerialPorts(const DeviceFindings& findings, StartupSurvey& result) {
+    result.serial_ports = findings.serial_ports;
+    if (result.serial_ports.empty()) result.serial_ports = {{kNoDeviceEntry, ""}};
+}
+
 // The first FM synthesizer, else the last internal device, else 0: external ports are passed over.
 int defaultMidiDevice(const std::vector<MidiDeviceFinding>& devices) {
     int chosen = 0;
@@ -68,6 +75,7 @@ StartupSurvey deriveStartupSurvey(const DeviceFindings& findings) {
     listWaveDevices(findings, result);
     listMidiDevices(findings, result);
     listJoysticks(findings, result);
+    listSerialPorts(findings, result);
     result.DefMidiDev = defaultMidiDevice(findings.midi_devices);
     // With a usable speaker BEEP is the default output and the detected machine type its variant;
     // without one the default output is MIDI.

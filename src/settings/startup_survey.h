@@ -23,6 +23,9 @@ struct StartupSurvey {
     std::vector<std::string> dsnd_entries;
     std::vector<std::string> midi_entries;
     std::vector<std::string> joy_entries;
+    // The `RSDev` list: each entry's name and the device it opens (none for the "no device"
+    // entry).
+    std::vector<SerialPortFinding> serial_ports;
     // The audio device at each position of `DSndDev`; position 0 (empty name) is the default
     // device.
     std::vector<std::string> wave_device_names;

@@ -1,6 +1,8 @@
 #include "ui/gui_practice_host.h"
 
+#include "platform/serial_port.h"
 #include "practice/tone_thread.h"
+#include "settings/settings_model.h"
 
 #include <utility>
 
@@ -13,7 +15,7 @@ GuiPracticeDevices::GuiPracticeDevices(PracticeView& view, EventWriter& events)
 GuiPracticeHost::GuiPracticeHost(SettingsModel& settings, PracticeText& text, PracticeView& view,
                                  EventWriter& events, QObject* parent)
     : QObject(parent), GuiPracticeDevices(view, events),
-      ChannelPracticeHost(settings, channel, *outputs, text),
+      ChannelPracticeHost(settings, channel, *outputs, text), m_settings(settings),
       m_wake(channel.wakeFd(), QSocketNotifier::Read) {
     connect(&m_wake, &QSocketNotifier::activated, this, [this] { applyPosts(); });
 }
@@ -54,6 +56,33 @@ void GuiPracticeHost::threadDone() {
     m_measured_ms = m_thread->MeasuredMs();
     m_thread.reset();
     if (auto done = std::exchange(m_done, nullptr)) done();
+}
+
+std::unique_ptr<SerialLines> GuiPracticeHost::OpenRsDev() {
+    // A position past the end of the list opens nothing: the practice reports no port.
+    return tavy::OpenRsDev(m_settings.survey().serial_ports, m_settings.value(SettingId::RSDev));
+}
+
+int GuiPracticeHost::GetJoyId() {
+    const StartupSurvey& survey = m_settings.survey();
+    return tavy::GetJoyId(survey.JoyCount, survey.joy_entries, m_settings.value(SettingId::JoyDev));
+}
+
+int GuiPracticeHost::JoyCount() const {
+    // A JoyDev position past the end of its list names no joystick: counted as none, so send
+    // practice refuses with its "not connected" message instead of running without a key.
+    const StartupSurvey& survey = m_settings.survey();
+    if (tavy::GetJoyId(survey.JoyCount, survey.joy_entries, m_settings.value(SettingId::JoyDev)) <
+        0)
+        return 0;
+    return survey.JoyCount;
+}
+
+KeySource* GuiPracticeHost::joystickKeys(int joy_id) {
+    // On the practice thread, before the stream exists: the previous practice's joystick is no
+    // longer read by anyone.
+    m_joystick = std::make_unique<SdlJoystickKeys>(joy_id);
+    return m_joystick->opened() ? m_joystick.get() : nullptr;
 }
 
 } // namespace tavy

@@ -24,6 +24,7 @@
 #include "host/practice_outputs.h"
 #include "platform/keyboard_key_state.h"
 #include "platform/real_clock.h"
+#include "platform/sdl_joystick_keys.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -37,6 +38,11 @@ namespace tavy {
 class PracticeText;
 class SettingsModel;
 class ToneThread;
+
+// The refusal when a practice is asked for while another one runs (a main-window practice and the
+// environment dialog's speed test share the one tone stream).
+inline constexpr const char* kOnePracticeAtATime =
+    "練習中です。練習を終了してから実行してください。";
 
 // The clock, the channel and the outputs, built before the shared host part that refers to them.
 struct GuiPracticeDevices {
@@ -79,21 +85,26 @@ public:
     // For the window's own status texts in the timeline.
     PracticeChannel& practiceChannel() { return channel; }
 
-    // PracticeHost, on the practice thread: the key-input devices and the pause flag.
-    std::unique_ptr<SerialLines> OpenRsDev() override { return nullptr; }
-    int GetJoyId() override { return -1; }
+    // PracticeHost, on the practice thread: the key-input devices the environment dialog's RSDev
+    // and JoyDev choose, and the pause flag.
+    std::unique_ptr<SerialLines> OpenRsDev() override;
+    int GetJoyId() override;
+    int JoyCount() const override;
     KeySource* keyboardKeys() override { return &m_keyboard; }
-    KeySource* joystickKeys(int /*joy_id*/) override { return nullptr; }
+    KeySource* joystickKeys(int joy_id) override;
     const PauseSource* pauseSource() override { return this; }
 
 private:
     void applyPosts();
     void threadDone();
 
+    const SettingsModel& m_settings;
     KeyboardKeyState m_keyboard;
     std::atomic<bool> m_paused{false};
     QSocketNotifier m_wake;
 
+    // The joystick of the last practice that keyed with one; replaced by the next.
+    std::unique_ptr<SdlJoystickKeys> m_joystick;
     std::unique_ptr<ToneThread> m_thread;
     std::function<void()> m_done;
     int m_measured_ms = 0;

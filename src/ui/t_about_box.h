@@ -1,12 +1,13 @@
 #pragma once
-// `TAboutBox`, the version dialog, shown modally by the version command and a click on the logo.
-// This thin form has no controls yet, so the command shows nothing.
+// `TAboutBox`, the version dialog "ﾊﾞｰｼﾞｮﾝ情報": the program's icon, what it is, its name with
+// revision and date, and a one-line description. Shown modally by the version command and by a
+// click on the main window's logo; it changes nothing.
 //
-// What the main window needs of it (keep when the dialog grows): the constructor and
-// `ShowModal()`, which the version command calls. This thin form has no controls yet: `ShowModal`
-// shows nothing and returns QDialog::Rejected.
+// Main thread only.
 
 #include <QDialog>
+
+class QLabel;
 
 namespace tavy {
 
@@ -16,8 +17,15 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    // Shows the dialog modally; its result.
+    // Shows the dialog modally; its result (the caller ignores it).
     int ShowModal();
+
+protected:
+    void showEvent(QShowEvent* event) override; // FormShow
+
+private:
+    QLabel* m_version;
+    QLabel* m_comments;
 };
 
 } // namespace tavy

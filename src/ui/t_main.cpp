@@ -400,6 +400,10 @@ void TMain::attach(TEnv& env, TEditFile& edit_file, TAboutBox& about_box, EventW
     m_AboutBox = &about_box;
     m_settings = &env.model();
     m_host = std::make_unique<GuiPracticeHost>(*m_settings, edit_file.text(), *this, events);
+    env.setPracticeHost(*m_host);
+    // The practice display shows the environment's font, and a newly chosen one at once.
+    m_Memo->setFont(env.displayFont());
+    connect(&env, &TEnv::memoFontChosen, m_Memo, &QPlainTextEdit::setFont);
     mirrorControls();
     m_keys = std::make_unique<KeyFilter>(*this, m_host->keyboard());
     qApp->installEventFilter(m_keys.get());
@@ -494,6 +498,11 @@ QString TMain::shortenedPath(const QString& path) const {
 
 void TMain::StartBtnClick(bool repeat) {
     if (!m_StartBtn->isEnabled() || !m_host) return;
+    // The environment dialog's speed test holds the one tone stream.
+    if (m_host->running()) {
+        showMessage(kOnePracticeAtATime, {});
+        return;
+    }
 
     if (m_RMode->itemIndex() >= 3) {
         const QString name = m_DataFile->currentText();

@@ -86,8 +86,8 @@ TEST(SerialPortOpen, portWhoseOtherEndVanished_givesNoContactsAndDoesNotCrash) {
 
 TEST(OpenRsDev, opensTheChosenEntry_andNothingForAPositionOutsideTheList) {
     PseudoTerminal pty;
-    const std::vector<SerialPortEntry> ports{{"COM1", "/dev/ttyS-no-such-port"},
-                                             {pty.path(), pty.path()}};
+    const std::vector<SerialPortFinding> ports{{"COM1", "/dev/ttyS-no-such-port"},
+                                               {pty.path(), pty.path()}};
     EXPECT_NE(OpenRsDev(ports, 1), nullptr);
     EXPECT_EQ(OpenRsDev(ports, 0), nullptr);
     EXPECT_EQ(OpenRsDev(ports, 2), nullptr);
@@ -196,6 +196,22 @@ TEST_F(SerialPortListTest, comPortsComeFirst_thenUsbAdaptersInNumberOrder) {
     EXPECT_EQ(ports[0].path, d + "ttyS0");
     EXPECT_EQ(ports[7].path, d + "ttyS7");
     EXPECT_EQ(ports[11].path, d + "ttyUSB10");
+}
+
+TEST_F(SerialPortListTest, usbAdapterPresent_isListedByItsDevice_andOpensAsTheChosenEntry) {
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.path().empty());
+    fs::create_symlink(pty.path(), dev / "ttyUSB0");
+    const auto ports = serialPortList(dev);
+    ASSERT_EQ(ports.size(), 9u);
+    EXPECT_EQ(ports[8].name, (dev / "ttyUSB0").string());
+    auto port = OpenRsDev(ports, 8);
+    ASSERT_NE(port, nullptr);
+    // Held by the practice: a second open of the same entry is refused.
+    EXPECT_EQ(OpenRsDev(ports, 8), nullptr);
+    // The COM ports of the stand-in folder do not exist; past the end nothing is opened.
+    EXPECT_EQ(OpenRsDev(ports, 0), nullptr);
+    EXPECT_EQ(OpenRsDev(ports, 9), nullptr);
 }
 
 TEST_F(SerialPortListTest, withoutAdapters_theListIsTheEightComPorts) {

@@ -200,6 +200,20 @@ TEST_F(SettingsPersistenceTest, SaveSettings_withoutJoystick_writesTheNoDeviceEn
     EXPECT_EQ(store.env("JoyDev"), "0");
 }
 
+TEST_F(SettingsPersistenceTest, storedSerialPort_pastTheComPorts_isKeptWhileThatAdapterIsPresent) {
+    store.set("RSDev", "9");
+    DeviceFindings findings = test::machineWith(0, 1, true);
+    findings.serial_ports.push_back({"/dev/ttyACM0", "/dev/ttyACM0"});
+    findings.serial_ports.push_back({"/dev/ttyUSB0", "/dev/ttyUSB0"});
+    create(findings);
+    EXPECT_EQ(model->value(S::RSDev), 9);
+    EXPECT_EQ(model->entries(S::RSDev)[9], "/dev/ttyUSB0");
+
+    // Unplugged: no entry is chosen, and a save keeps that as -1.
+    create(test::machineWith(0, 1, true));
+    EXPECT_EQ(model->value(S::RSDev), -1);
+}
+
 TEST_F(SettingsPersistenceTest, failedSave_showsThePlatformsError_andChangesNoValue) {
     createOnFullMachine();
     model->setValue(S::ToneVol, 30);

@@ -53,6 +53,10 @@ DeviceFindings machineWith(int wave_devices, int midi_devices, bool speaker, int
     }
     for (int i = 0; i < joysticks; ++i)
         findings.joysticks.push_back({i, "pad", true});
+    for (int n = 0; n < 8; ++n) {
+        findings.serial_ports.push_back(
+            {"COM" + std::to_string(n + 1), "/dev/ttyS" + std::to_string(n)});
+    }
     findings.speaker = {speaker, machine_type};
     findings.exe_dir = "/opt/tavy/";
     return findings;

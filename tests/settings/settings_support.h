@@ -42,7 +42,7 @@ public:
     }
 };
 
-// A machine with the given devices; the data folder is "/opt/tavy/".
+// A machine with the given devices and the eight COM ports; the data folder is "/opt/tavy/".
 DeviceFindings machineWith(int wave_devices, int midi_devices, bool speaker, int machine_type = 1,
                            int joysticks = 0);
 

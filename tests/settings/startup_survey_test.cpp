@@ -1,3 +1,4 @@
+#include "settings/settings_model.h"
 #include "settings/settings_support.h"
 #include "settings/startup_survey.h"
 
@@ -43,6 +44,27 @@ TEST(StartupSurveyTest, midiAndJoystickLists_numberEntriesByDeviceId) {
     EXPECT_EQ(none.midi_entries, Strings{"（デバイス未検出）"});
     EXPECT_EQ(none.joy_entries, Strings{"（デバイス未検出）"});
     EXPECT_EQ(none.JoyCount, 0);
+}
+
+TEST(StartupSurveyTest, serialList_isTheSerialLayersInItsOrder_withTheDevicesToOpen) {
+    test::RecordingSink sink;
+    DeviceFindings findings = test::machineWith(0, 0, false);
+    findings.serial_ports.push_back({"/dev/ttyUSB0", "/dev/ttyUSB0"});
+    SettingsModel model(deriveStartupSurvey(findings), sink);
+    const Strings names = model.entries(SettingId::RSDev);
+    ASSERT_EQ(names.size(), 9u);
+    EXPECT_EQ(names[0], "COM1");
+    EXPECT_EQ(names[7], "COM8");
+    EXPECT_EQ(names[8], "/dev/ttyUSB0");
+    EXPECT_EQ(model.survey().serial_ports[2].path, "/dev/ttyS2");
+    EXPECT_EQ(model.survey().serial_ports[8].path, "/dev/ttyUSB0");
+
+    // A survey that found no port still gives the list an entry, and it opens nothing.
+    findings.serial_ports.clear();
+    SettingsModel none(deriveStartupSurvey(findings), sink);
+    EXPECT_EQ(none.entries(SettingId::RSDev), Strings{"（デバイス未検出）"});
+    EXPECT_EQ(none.survey().serial_ports[0].path, "");
+    EXPECT_EQ(none.value(SettingId::RSDev), 0);
 }
 
 struct MidiDefaultCase {
