@@ -3,6 +3,8 @@
 
 #include "ui_app_support.h"
 
+#include "settings/config_file_store.h"
+
 #include "practice/practice_memo.h"
 #include "settings/settings_model.h"
 
@@ -85,6 +87,10 @@ TEST_F(PracticeDisplayMemo, panelOneNamesTheToneOutput) {
         int snd_sel;
         const char* label;
     };
+    // This revision has been started before, so showing the window opens no document over it.
+    ConfigFileStore key(config.path() / "TESSIL" / "TAVY.conf");
+    key.writeText("SETUP", "Revision", "Rev2.56 2006/02/19");
+    ASSERT_EQ(key.flush(), std::nullopt);
     Env->model().setValue(SettingId::ToneNo, 1);
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
