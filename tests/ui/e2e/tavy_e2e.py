@@ -63,12 +63,17 @@ class Session:
         self.env.pop("QT_IM_MODULE", None)
         self.run(["setxkbmap", "-layout", "jp", "-model", "jp106"])
         self.processes = []
+        self.settings({})
+
+    # This revision has been started before, so the document does not open over the window.
+    SEEN_REVISION = "[SETUP]\nRevision=Rev2.56 2006/02/19\n"
 
     def run(self, args, check=True):
         return subprocess.run(args, env=self.env, check=check, capture_output=True, text=True)
 
     def settings(self, env):
         with open(os.path.join(self.config, "TESSIL", "TAVY.conf"), "w") as conf:
+            conf.write(self.SEEN_REVISION)
             conf.write("[ENV]\n")
             for name, value in env.items():
                 conf.write(f"{name}={value}\n")
