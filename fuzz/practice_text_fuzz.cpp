@@ -10,6 +10,7 @@
 #include "platform/cp932_single_byte.h"
 #include "practice/play_file.h"
 #include "practice/practice_text.h"
+#include "practice/text_lines.h"
 
 #include <unistd.h>
 
@@ -32,15 +33,6 @@ public:
         if (m_stopped) return -1;
         if (m_stop_after >= 0 && ++m_sent >= m_stop_after) m_stopped = true;
         return c >= 0x20 ? 1 : 0;
-    }
-    int SendText(std::string_view cp932) override {
-        int sum = 0;
-        for (char c : cp932) {
-            const int units = SendChar(static_cast<std::uint8_t>(c));
-            if (units < 0) return -1;
-            sum += units;
-        }
-        return sum;
     }
     void MarkStart() override {}
     void MarkEnd() override {}
@@ -95,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The loader, from memory and through a file, with the same parsing.
     PracticeText text;
-    text.replaceAll(splitTextLines(bytes));
+    text.replaceAll(TextLines::fromFileBytes(std::string(bytes)));
     text.ParseDirectives();
     text.TrimBlankLines();
     for (int i = -1; i <= text.lineCount(); ++i)
