@@ -156,7 +156,7 @@ private:
     bool openDataFile(const std::string& name, bool receive);
     std::string dataFileName() const;
 
-    // Controls named as in the specification.
+    // Controls under their component names.
     QAction* m_MNFileSel = nullptr;
     QAction* m_MNFileView = nullptr;
     QAction* m_MNFileEdit = nullptr;
