@@ -49,17 +49,9 @@ std::string realTarget(const std::string& path) {
 std::string temporaryNameFor(const std::string& target, int attempt) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path path(target);
-    // Appended piece by piece: a chain of `+` on strings trips GCC 12's -Wrestrict false positive
-    // at -O3.
-    std::string name = ".";
-    name += path.filename().string();
-    name += '.';
-    name += std::to_string(::getpid());
-    name += '.';
-    name += std::to_string(counter.fetch_add(1));
-    name += '.';
-    name += std::to_string(attempt);
-    name += ".tmp";
+    const std::string name = "." + path.filename().string() + "." + std::to_string(::getpid()) +
+                             "." + std::to_string(counter.fetch_add(1)) + "." +
+                             std::to_string(attempt) + ".tmp";
     return (path.parent_path() / name).string();
 }
 
