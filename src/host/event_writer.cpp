@@ -9,6 +9,13 @@ namespace tavy {
 
 using Json = nlohmann::ordered_json;
 
+void EventWriter::setOrigin(TimeNs origin) {
+    m_origin = origin;
+    m_last_ms = 0;
+    if (m_clock_zero_monotonic_ns)
+        write(origin, "origin", {{"monotonic_ns", *m_clock_zero_monotonic_ns + origin}});
+}
+
 void EventWriter::tone(TimeNs t, bool on, int kind) {
     write(t, "tone", {{"on", on}, {"kind", kind}});
 }

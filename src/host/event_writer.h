@@ -2,7 +2,13 @@
 // The timeline of tavy-cli: one JSON object a line, `t` in whole ms on the practice clock with 0 at
 // the construction of the tone stream, in non-decreasing `t` and, at equal `t`, in the order the
 // events happened. Every write is checked: after the first failure nothing more is written and
-// `failure` gives the system's reason. Used on the CLI's main thread only.
+// `failure` gives the system's reason. Used on the host's main thread only.
+//
+// The window writes one timeline for all the practices of a session: each new origin starts `t`
+// again at 0, and, once told where the clock's 0 lies on CLOCK_MONOTONIC, the writer opens each
+// practice with a line giving its origin there,
+//   {"t":0,"ev":"origin","monotonic_ns":12345678901}
+// so the practices, and events measured outside the program, share one time axis.
 
 #include "engine/clock.h"
 
@@ -25,8 +31,15 @@ public:
     EventWriter(const EventWriter&) = delete;
     EventWriter& operator=(const EventWriter&) = delete;
 
-    // The clock time of the tone stream's construction; events before it are written at 0.
-    void setOrigin(TimeNs origin) { m_origin = origin; }
+    // The clock time of the tone stream's construction; events before the first origin are
+    // written at 0. A later origin (the next practice) starts `t` again from 0.
+    void setOrigin(TimeNs origin);
+
+    // The practice clock's 0 on CLOCK_MONOTONIC: from now on each origin is written as the first
+    // line of its practice. A clock that is not the system's (a virtual one) has no such place.
+    void writeMonotonicOrigins(TimeNs clock_zero_monotonic_ns) {
+        m_clock_zero_monotonic_ns = clock_zero_monotonic_ns;
+    }
 
     void tone(TimeNs t, bool on, int kind);
     void show(TimeNs t, std::uint32_t w);
@@ -52,6 +65,7 @@ private:
     std::ostream* m_out;
     bool m_flush_each_line;
     std::optional<TimeNs> m_origin;
+    std::optional<TimeNs> m_clock_zero_monotonic_ns;
     std::int64_t m_last_ms = 0;
     std::optional<int> m_failed_errno;
 };

@@ -24,6 +24,8 @@ public:
     RealClock& operator=(const RealClock&) = delete;
 
     TimeNs now() const override { return monotonicNs() - m_origin_ns; }
+    // This clock's 0 on CLOCK_MONOTONIC.
+    TimeNs monotonicZero() const { return m_origin_ns; }
     void sleepMs(int ms) override;
     unsigned startTimer(unsigned period_ms, unsigned resolution_ms, TimerCallback callback,
                         void* user) override;

@@ -10,7 +10,11 @@ namespace tavy {
 
 GuiPracticeDevices::GuiPracticeDevices(PracticeView& view, EventWriter& events)
     : channel(clock, events, view, /*trace_output=*/false, Handoff::Block),
-      outputs(PracticeOutputs::live(clock, channel, &channel)) {}
+      outputs(PracticeOutputs::live(clock, channel, &channel)) {
+    // The session's timeline holds many practices: each opens with its origin on the system's
+    // clock, so they share one time axis with whatever else measured the session.
+    events.writeMonotonicOrigins(clock.monotonicZero());
+}
 
 GuiPracticeHost::GuiPracticeHost(SettingsModel& settings, PracticeText& text, PracticeView& view,
                                  EventWriter& events, QObject* parent)
@@ -56,6 +60,7 @@ void GuiPracticeHost::threadDone() {
     m_measured_ms = m_thread->MeasuredMs();
     m_thread.reset();
     if (auto done = std::exchange(m_done, nullptr)) done();
+    emit practiceEnded();
 }
 
 std::unique_ptr<SerialLines> GuiPracticeHost::OpenRsDev() {

@@ -94,6 +94,11 @@ public:
     KeySource* joystickKeys(int joy_id) override;
     const PauseSource* pauseSource() override { return this; }
 
+signals:
+    // A practice has ended and its `done` has run: whoever waits for the practice to close the
+    // program (the main window) closes now, whichever form started it.
+    void practiceEnded();
+
 private:
     void applyPosts();
     void threadDone();

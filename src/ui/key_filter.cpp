@@ -9,6 +9,7 @@
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace tavy {
@@ -51,6 +52,16 @@ bool KeyFilter::inMainWindow(QObject* watched) const {
     return widget && widget->window() == &m_main;
 }
 
+void KeyFilter::returnFocusAfter(const QWidget& closed_dialog) {
+    // Once the dialog's own closing has run: the next modal window up, else the main window.
+    QTimer::singleShot(0, this, [this, dialog = QPointer<const QWidget>(&closed_dialog)] {
+        if (dialog && dialog->isVisible()) return; // shown again meanwhile
+        QWidget* next = QApplication::activeModalWidget();
+        if (next == nullptr) next = &m_main;
+        if (next->isVisible() && !next->isMinimized()) next->activateWindow();
+    });
+}
+
 void KeyFilter::practiceStateChanged() {
     QGuiApplication::inputMethod()->reset();
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
@@ -62,6 +73,13 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowDeactivate:
         if (watched == &m_main || watched == qApp) m_keyboard.focusLost();
         return false;
+    case QEvent::Hide: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget != &m_main && widget->isWindow() && widget->isModal() &&
+            !event->spontaneous())
+            returnFocusAfter(*widget);
+        return false;
+    }
     case QEvent::InputMethodQuery: {
         if (!m_main.practiceRunning() || !inMainWindow(watched)) return false;
         auto* query = static_cast<QInputMethodQueryEvent*>(event);

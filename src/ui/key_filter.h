@@ -9,6 +9,11 @@
 // the window tells the input method it takes no input (Qt::ImEnabled false), so a Japanese input
 // method cannot swallow the keys that the practice needs.
 //
+// When a modal dialog closes, the keyboard focus goes back to the dialog under it, or to the main
+// window: a window manager does that on its own, but without one (a bare X server, a kiosk
+// session) the focus would stay nowhere and the window's keys and accelerators would be dead
+// until a click.
+//
 // Main thread only.
 
 #include <QEvent>
@@ -37,6 +42,7 @@ protected:
 
 private:
     bool inMainWindow(QObject* watched) const;
+    void returnFocusAfter(const QWidget& closed_dialog);
     bool isPropagation(const QKeyEvent& key, QObject* watched) const;
 
     TMain& m_main;

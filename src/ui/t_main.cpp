@@ -401,6 +401,10 @@ void TMain::attach(TEnv& env, TEditFile& edit_file, TAboutBox& about_box, EventW
     m_settings = &env.model();
     m_host = std::make_unique<GuiPracticeHost>(*m_settings, edit_file.text(), *this, events);
     env.setPracticeHost(*m_host);
+    // A close that waited for the practice (the dialog's speed test included) goes on at its end.
+    connect(m_host.get(), &GuiPracticeHost::practiceEnded, this, [this] {
+        if (m_closing) close();
+    });
     // The practice display shows the environment's font, and a newly chosen one at once.
     m_Memo->setFont(env.displayFont());
     connect(&env, &TEnv::memoFontChosen, m_Memo, &QPlainTextEdit::setFont);
@@ -581,7 +585,6 @@ void TMain::ThreadDone() {
     m_pendingKeys.clear();
     m_keyRetry.stop();
     if (m_keys) m_keys->practiceStateChanged();
-    if (m_closing) close();
 }
 
 void TMain::RModeClick() {
@@ -789,10 +792,14 @@ void TMain::drawLogo() {
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
-    if (practiceRunning()) {
-        // Stop the practice and close once it has ended; the window keeps handling events.
+    if (m_host && m_host->running()) {
+        // Stop the practice, or the environment dialog's speed test, and close once it has
+        // ended; the window keeps handling events meanwhile.
         m_closing = true;
-        StopBtnClick();
+        if (practiceRunning())
+            StopBtnClick();
+        else
+            m_host->Terminate();
         event->ignore();
         return;
     }

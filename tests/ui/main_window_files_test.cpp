@@ -6,6 +6,7 @@
 
 #include "settings/config_file_store.h"
 #include "settings/settings_model.h"
+#include "ui/gui_practice_host.h"
 #include "ui/program_identity.h"
 #include "ui/radio_group.h"
 
@@ -14,6 +15,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -21,6 +23,7 @@
 #include <QWindow>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace tavy::test {
@@ -193,19 +196,33 @@ TEST_F(MainWindowFiles, documentWithoutShift_isShownInTheViewer) {
     EXPECT_EQ(model().value(S::KeepMod), 0);
 }
 
-TEST_F(MainWindowFiles, closeDuringPractice_waitsForTheEndMarker_thenSavesTheModes) {
-    store("SETUP", "Revision", "Rev2.56 2006/02/19");
-    store("ENV", "KeepMod", "1");
-    restart();
-    showMain();
-    RMode()->setItemIndex(1);
-    Main->StartBtnClick(false);
-    ASSERT_TRUE(Main->practiceRunning());
-    Main->close();
-    EXPECT_EQ(stored("MODE", "RMode"), std::nullopt); // not before the practice has ended
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Main->isVisible(); }, 10000));
-    EXPECT_TRUE(Memo()->toPlainText().contains(QStringLiteral(";***Abort***")));
-    EXPECT_EQ(stored("MODE", "RMode"), "1");
+TEST_F(MainWindowFiles, closeDuringPracticeOrSpeedTest_waitsForTheEndMarker_thenSavesTheModes) {
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"a practice", [this] { Main->StartBtnClick(false); }},
+        {"the speed test", [this] { Env->findChild<QPushButton*>("TestBtn")->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(settingsFile());
+        store("SETUP", "Revision", "Rev2.56 2006/02/19");
+        store("ENV", "KeepMod", "1");
+        restart();
+        showMain();
+        RMode()->setItemIndex(1);
+        c.start();
+        ASSERT_TRUE(Main->practiceHost()->running());
+        Main->close();
+        EXPECT_TRUE(Main->isVisible());
+        EXPECT_EQ(stored("MODE", "RMode"), std::nullopt); // not before the practice has ended
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Main->isVisible(); }, 10000));
+        EXPECT_FALSE(Main->practiceHost()->running());
+        EXPECT_TRUE(Memo()->toPlainText().contains(QStringLiteral(";***Abort***")));
+        EXPECT_EQ(stored("MODE", "RMode"), "1");
+    }
 }
 
 TEST_F(MainWindowFiles, openDialog_opensTheChosenFile_andSetsTheModes) {
