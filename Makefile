@@ -64,6 +64,7 @@ test-release: deps-test
 bench: deps-test build
 	cmake --build build -j $(JOBS) --target benchmarks
 	for b in build/bin/*_bench; do echo "== $$b"; $$b; done
+	echo "== bench/window_bench.py"; python3 bench/window_bench.py --tavy build/bin/tavy
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
