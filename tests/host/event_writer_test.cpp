@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tavy {
 namespace {
@@ -28,36 +29,28 @@ std::string twoPractices(std::optional<TimeNs> clock_zero_monotonic_ns) {
     return out.str();
 }
 
-TEST(EventWriter, eachPractice_startsItsTimeAgain_andTheWindowsTimelineGivesItsOrigin) {
-    const std::string practices_of_the_cli =
-        R"({"t":0,"ev":"status","panel":0,"text":"path"})"
-        "\n"
-        R"({"t":600,"ev":"tone","on":true,"kind":1})"
-        "\n"
-        R"({"t":8000,"ev":"line","text":";***Abort***"})"
-        "\n"
-        R"({"t":8500,"ev":"status","panel":2,"text":"経過： 0分 08秒"})"
-        "\n"
-        R"({"t":20,"ev":"tone","on":true,"kind":1})"
-        "\n";
-    EXPECT_EQ(twoPractices(std::nullopt), practices_of_the_cli);
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
 
-    const std::string practices_of_the_window =
-        R"({"t":0,"ev":"status","panel":0,"text":"path"})"
-        "\n"
-        R"({"t":0,"ev":"origin","monotonic_ns":6000000000})"
-        "\n"
-        R"({"t":600,"ev":"tone","on":true,"kind":1})"
-        "\n"
-        R"({"t":8000,"ev":"line","text":";***Abort***"})"
-        "\n"
-        R"({"t":8500,"ev":"status","panel":2,"text":"経過： 0分 08秒"})"
-        "\n"
-        R"({"t":0,"ev":"origin","monotonic_ns":15000000000})"
-        "\n"
-        R"({"t":20,"ev":"tone","on":true,"kind":1})"
-        "\n";
-    EXPECT_EQ(twoPractices(5'000'000'000), practices_of_the_window);
+TEST(EventWriter, eachPractice_startsItsTimeAgain_andTheWindowsTimelineGivesItsOrigin) {
+    std::vector<std::string> lines = {
+        R"({"t":0,"ev":"status","panel":0,"text":"path"})",
+        R"({"t":600,"ev":"tone","on":true,"kind":1})",
+        R"({"t":8000,"ev":"line","text":";***Abort***"})",
+        R"({"t":8500,"ev":"status","panel":2,"text":"経過： 0分 08秒"})",
+        R"({"t":20,"ev":"tone","on":true,"kind":1})",
+    };
+    // tavy-cli's timeline: no origin lines.
+    EXPECT_EQ(twoPractices(std::nullopt), joined(lines));
+
+    // The window's: each practice opens with its origin, the clock's 0 being at 5 s.
+    lines.insert(lines.begin() + 4, R"({"t":0,"ev":"origin","monotonic_ns":15000000000})");
+    lines.insert(lines.begin() + 1, R"({"t":0,"ev":"origin","monotonic_ns":6000000000})");
+    EXPECT_EQ(twoPractices(5'000'000'000), joined(lines));
 }
 
 } // namespace

@@ -463,7 +463,8 @@ def shown_memo_text(shows):
 def case_files_open_start_save(s):
     data = os.path.join(s.dir, "lesson.tvy")
     with open(data, "wb") as f:
-        f.write("CQ CQ DE JA1ZLO K\r\n5NN TU\r\n".encode("cp932") * 4)
+        # Wabun between \ and ^: half-width kana, one byte each in code page 932.
+        f.write("\\ｲﾛﾊﾆﾎ^ CQ DE JA1ZLO K\r\n5NN TU\r\n".encode("cp932") * 4)
     memo = os.path.join(s.dir, "memo.txt")
     s.settings(QUIET)
     process, timeline = s.start_tavy()
@@ -480,7 +481,8 @@ def case_files_open_start_save(s):
     timeline.wait_line(";***Start***")
     if not (timeline.panel(0) or "").endswith("lesson.tvy"):
         raise Failure("the practice did not play the chosen file: %r" % timeline.panel(0))
-    wait_for(lambda: len(timeline.shows()) >= 12, 30, "a dozen characters played")
+    wait_for(lambda: len([w for w in timeline.shows() if (w & 0xFF) < 0x80]) >= 4, 30,
+             "the kana and the first Latin characters played")
     s.key("Escape")
     timeline.wait_line(";***Abort***")
     s.key("alt+f", "s")  # 練習画面ファイル保存(&S)
