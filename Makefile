@@ -65,6 +65,7 @@ bench: deps-test build
 	cmake --build build -j $(JOBS) --target benchmarks
 	for b in build/bin/*_bench; do echo "== $$b"; $$b; done
 	echo "== bench/window_bench.py"; python3 bench/window_bench.py --tavy build/bin/tavy
+	echo "== build/bin/window_memo_latency"; SDL_AUDIODRIVER=dummy xvfb-run -a build/bin/window_memo_latency
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -7,8 +7,8 @@
   idle CPU      CPU time of the idle window per second over 10 s (goal: no wake-ups of our own)
   key latency   from a real X key press (XTEST, sent here) of the keyboard Morse key (Shift,
                 straight key, send practice) to the side tone's ToneOn in the --events timeline,
-                placed on CLOCK_MONOTONIC through the practice's origin line. `t` is whole ms, so
-                each figure is exact to -1 ms.
+                placed on CLOCK_MONOTONIC through the practice's origin line. `t` is whole ms,
+                floored, so each figure is at most 1 ms below the true one.
 
     window_bench.py --tavy build/bin/tavy [--presses 60]
 """
@@ -127,7 +127,7 @@ def main():
                 raise e2e.Failure("no ToneOn after the press at %d ns" % press)
             latencies.append((ons[0] - press) / 1e6)
         print("X key press -> ToneOn over %d presses: median %.1f ms, p99 %.1f ms, max %.1f ms"
-              " (each -1 ms at most)" % (len(latencies), statistics.median(latencies),
+              " (at most 1 ms low)" % (len(latencies), statistics.median(latencies),
                                           percentile(latencies, 99), max(latencies)))
         e2e_quit(s, main_window, process)
     except e2e.Failure as failure:
