@@ -5,6 +5,8 @@
   start-up      from starting tavy to its main window mapped on the screen
   memory        resident set size once the window is up and idle
   idle CPU      CPU time of the idle window per second over 10 s (goal: no wake-ups of our own)
+  practice CPU  CPU time per second of a 500 字/分 receive practice on WAVE (SDL's dummy device)
+  MIDI memory   resident set size during a practice on the built-in MIDI synthesizer
   key latency   from a real X key press (XTEST, sent here) of the keyboard Morse key (Shift,
                 straight key, send practice) to the side tone's ToneOn in the --events timeline,
                 placed on CLOCK_MONOTONIC through the practice's origin line. `t` is whole ms,
@@ -64,6 +66,12 @@ def cpu_ms(pid):
     return ticks * 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
+def cpu_ms_per_s(pid, seconds):
+    before = cpu_ms(pid)
+    time.sleep(seconds)
+    return (cpu_ms(pid) - before) / seconds
+
+
 def rss_mb(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -92,9 +100,7 @@ def main():
         print("start-up to the mapped window: %.0f ms" % ((time.monotonic() - started) * 1000))
         time.sleep(2)
         print("resident memory, idle: %.1f MB" % rss_mb(process.pid))
-        before = cpu_ms(process.pid)
-        time.sleep(10)
-        print("idle CPU: %.2f ms per s" % ((cpu_ms(process.pid) - before) / 10))
+        print("idle CPU: %.2f ms per s" % cpu_ms_per_s(process.pid, 10))
 
         s.focus(main_window)
         e2e.set_speed(s, 100)
@@ -135,7 +141,38 @@ def main():
         return 1
     finally:
         s.close()
+    try:
+        print("500 字/分 WAVE practice CPU: %.2f ms per s" % during_practice(
+            args.tavy, dict(e2e.QUIET, ToneSpd=500), lambda pid: cpu_ms_per_s(pid, 10)))
+        print("resident memory, MIDI practice: %.1f MB" % during_practice(
+            args.tavy, {"SndSel": 2, "MidiDev": 0}, rss_mb))
+    except e2e.Failure as failure:
+        print("FAILED:", failure)
+        return 1
+    finally:
+        s.close()
     return 0
+
+
+def during_practice(tavy, env, measure):
+    """Starts a receive practice (Enter) in a fresh session and returns what `measure(pid)`
+    gives once the practice has played 2 s."""
+    s = e2e.Session(os.path.abspath(tavy))
+    try:
+        s.settings(env)
+        process, timeline = s.start_tavy()
+        main_window = s.window(e2e.MAIN_TITLE, pid=process.pid)
+        s.focus(main_window)
+        s.key("Return")
+        timeline.wait_line(";***Start***")
+        time.sleep(2)
+        measured = measure(process.pid)
+        s.key("Escape")
+        timeline.wait_line(";***Abort***")
+        e2e_quit(s, main_window, process)
+        return measured
+    finally:
+        s.close()
 
 
 def e2e_quit(s, main_window, process):
