@@ -53,13 +53,19 @@ bool KeyFilter::inMainWindow(QObject* watched) const {
 }
 
 void KeyFilter::returnFocusAfter(const QWidget& closed_dialog) {
-    // Once the dialog's own closing has run: the next modal window up, else the main window.
-    QTimer::singleShot(0, this, [this, dialog = QPointer<const QWidget>(&closed_dialog)] {
-        if (dialog && dialog->isVisible()) return; // shown again meanwhile
-        QWidget* next = QApplication::activeModalWidget();
-        if (next == nullptr) next = &m_main;
-        if (next->isVisible() && !next->isMinimized()) next->activateWindow();
-    });
+    // Once the dialog's own closing has run: the next modal window up, else the window the
+    // dialog belongs to, else the main window.
+    QWidget* owner =
+        closed_dialog.parentWidget() ? closed_dialog.parentWidget()->window() : nullptr;
+    QTimer::singleShot(
+        0, this,
+        [this, dialog = QPointer<const QWidget>(&closed_dialog), owner = QPointer<QWidget>(owner)] {
+            if (dialog && dialog->isVisible()) return; // shown again meanwhile
+            QWidget* next = QApplication::activeModalWidget();
+            if (next == nullptr && owner && owner->isVisible()) next = owner;
+            if (next == nullptr) next = &m_main;
+            if (next->isVisible() && !next->isMinimized()) next->activateWindow();
+        });
 }
 
 void KeyFilter::practiceStateChanged() {

@@ -9,10 +9,10 @@
 // the window tells the input method it takes no input (Qt::ImEnabled false), so a Japanese input
 // method cannot swallow the keys that the practice needs.
 //
-// When a modal dialog closes, the keyboard focus goes back to the dialog under it, or to the main
-// window: a window manager does that on its own, but without one (a bare X server, a kiosk
-// session) the focus would stay nowhere and the window's keys and accelerators would be dead
-// until a click.
+// When a modal dialog closes, the keyboard focus goes back to the dialog under it, or to the
+// window it belongs to: a window manager does that on its own, but without one (a bare X server,
+// a kiosk session) the focus would stay nowhere and the window's keys and accelerators would be
+// dead until a click.
 //
 // Main thread only.
 
