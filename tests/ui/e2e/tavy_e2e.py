@@ -532,8 +532,6 @@ def main():
         CASES[args.case](session)
     except Failure as failure:
         print("FAILED:", failure)
-        for process in session.processes:
-            pass
         logs = [f for f in os.listdir(session.dir) if f.endswith(".log")]
         for log in logs:
             print("---", log)
