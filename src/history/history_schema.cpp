@@ -55,6 +55,20 @@ const std::array<QStringList, kHistorySchemaVersion> kSteps = {
         QStringLiteral("ALTER TABLE practice ADD COLUMN word_gap_units REAL"),
         QStringLiteral("ALTER TABLE practice ADD COLUMN spacing_spread_units REAL"),
     },
+    // 3: how often each character was copied as each other (or as nothing, '' in either column),
+    // counted as practices are written; ten years of practice are a million characters, their
+    // tally a few thousand rows.
+    QStringList{
+        QStringLiteral("CREATE TABLE char_tally ("
+                       " sent TEXT NOT NULL,"
+                       " copied TEXT NOT NULL,"
+                       " kind INTEGER NOT NULL,"
+                       " count INTEGER NOT NULL,"
+                       " PRIMARY KEY (sent, copied, kind)) WITHOUT ROWID"),
+        QStringLiteral("INSERT INTO char_tally"
+                       " SELECT ifnull(sent, ''), ifnull(copied, ''), kind, count(*)"
+                       " FROM char_result GROUP BY 1, 2, 3"),
+    },
 };
 
 QString versionTooNew(int version) {

@@ -15,7 +15,8 @@ namespace tavy {
 // is left alone.
 //   1  practices and the characters of their alignment
 //   2  the sending-timing summary of send practice
-inline constexpr int kHistorySchemaVersion = 2;
+//   3  the tallies of sent against copied, so the statistics read no single characters
+inline constexpr int kHistorySchemaVersion = 3;
 
 // Brings `db` (open, in this thread) up to `kHistorySchemaVersion`. Returns the reason when it
 // could not, the file then being as it was before the step that failed.

@@ -41,8 +41,9 @@ std::optional<QString> loadStatistics(QSqlDatabase& db, HistoryStatistics& out) 
         out.days.push_back(day);
     }
 
-    if (!query.exec(QStringLiteral("SELECT sent, COUNT(*), SUM(kind = 0) FROM char_result"
-                                   " WHERE sent IS NOT NULL GROUP BY sent ORDER BY sent")))
+    if (!query.exec(
+            QStringLiteral("SELECT sent, SUM(count), SUM(CASE kind WHEN 0 THEN count END)"
+                           " FROM char_tally WHERE sent <> '' GROUP BY sent ORDER BY sent")))
         return query.lastError().text();
     while (query.next()) {
         CharFigures figures;

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <atomic>
+#include <map>
+#include <tuple>
 
 namespace tavy {
 namespace {
@@ -137,6 +139,21 @@ std::optional<QString> HistoryStore::append(const PracticeRecord& record) {
         character.bindValue(3, nullableText(result.copied));
         character.bindValue(4, static_cast<int>(result.kind));
         if (!character.exec()) return character.lastError().text();
+    }
+
+    std::map<std::tuple<QString, QString, int>, int> tally;
+    for (const CharResult& result : record.results)
+        ++tally[{result.sent, result.copied, static_cast<int>(result.kind)}];
+    QSqlQuery count(m_db);
+    count.prepare(QStringLiteral("INSERT INTO char_tally (sent, copied, kind, count)"
+                                 " VALUES (ifnull(?, ''), ifnull(?, ''), ?, ?)"
+                                 " ON CONFLICT DO UPDATE SET count = count + excluded.count"));
+    for (const auto& [key, times] : tally) {
+        count.bindValue(0, std::get<0>(key));
+        count.bindValue(1, std::get<1>(key));
+        count.bindValue(2, std::get<2>(key));
+        count.bindValue(3, times);
+        if (!count.exec()) return count.lastError().text();
     }
     return transaction.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "history/history_csv.h"
 #include "history/history_store.h"
+#include "ui/confusion_model.h"
 #include "ui/program_identity.h"
 
 #include <QBarCategoryAxis>
@@ -19,17 +20,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
-#include <map>
 
 namespace tavy {
 namespace {
-
-const QString kNone = QStringLiteral("（なし）");
 
 template <typename T> T* named(T* widget, const char* name, const QString& accessible) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -57,13 +56,6 @@ QTableWidgetItem* readOnlyItem(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return item;
-}
-
-// White for none, through to a deep red for the most frequent confusion.
-QColor heat(double share) {
-    const double t = std::clamp(share, 0.0, 1.0);
-    return QColor::fromRgbF(1.0f, static_cast<float>(1.0 - 0.85 * t),
-                            static_cast<float>(1.0 - 0.85 * t));
 }
 
 } // namespace
@@ -95,8 +87,10 @@ StatisticsWindow::StatisticsWindow(QString history_path, QWidget* parent)
     characters_layout->addWidget(m_CharChart, 1);
     m_Pages->addTab(characters, QStringLiteral("文字ごとの正確さ"));
 
-    m_ConfusionTable = named(new QTableWidget(m_Pages), "ConfusionTable",
+    m_ConfusionTable = named(new QTableView(m_Pages), "ConfusionTable",
                              QStringLiteral("取り違え（縦が送信、横が受信）"));
+    m_confusions = new ConfusionModel(m_ConfusionTable);
+    m_ConfusionTable->setModel(m_confusions);
     m_ConfusionTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ConfusionTable->horizontalHeader()->setDefaultSectionSize(36);
     m_Pages->addTab(m_ConfusionTable, QStringLiteral("取り違え"));
@@ -166,7 +160,7 @@ void StatisticsWindow::showStatistics(const HistoryStatistics& statistics) {
     m_statistics = statistics;
     showDays();
     showCharacters();
-    showConfusions();
+    m_confusions->setConfusions(m_statistics.confusions);
     showWeakest();
     const auto& days = m_statistics.days;
     if (days.empty()) {
@@ -264,57 +258,6 @@ void StatisticsWindow::showCharacters() {
     chart->addAxis(percent, Qt::AlignLeft);
     series->attachAxis(percent);
     chart->legend()->setVisible(false);
-}
-
-void StatisticsWindow::showConfusions() {
-    // Rows: what was sent; columns: what was copied; "（なし）" last on both, for a character
-    // copied with nothing sent and one sent and not copied.
-    const auto order = [](const QString& a, const QString& b) {
-        if (a.isEmpty() != b.isEmpty()) return b.isEmpty();
-        return a < b;
-    };
-    std::map<QString, int, decltype(order)> rows(order), columns(order);
-    int top = 0;
-    for (const Confusion& confusion : m_statistics.confusions) {
-        rows[confusion.sent] = 0;
-        columns[confusion.copied] = 0;
-        top = std::max(top, confusion.count);
-    }
-    int index = 0;
-    for (auto& [character, at] : rows)
-        at = index++;
-    index = 0;
-    for (auto& [character, at] : columns)
-        at = index++;
-
-    m_ConfusionTable->clear();
-    m_ConfusionTable->setRowCount(static_cast<int>(rows.size()));
-    m_ConfusionTable->setColumnCount(static_cast<int>(columns.size()));
-    QStringList row_names, column_names;
-    for (const auto& [character, at] : rows)
-        row_names << (character.isEmpty() ? kNone : character);
-    for (const auto& [character, at] : columns)
-        column_names << (character.isEmpty() ? kNone : character);
-    m_ConfusionTable->setVerticalHeaderLabels(row_names);
-    m_ConfusionTable->setHorizontalHeaderLabels(column_names);
-    for (int r = 0; r < m_ConfusionTable->rowCount(); ++r)
-        for (int c = 0; c < m_ConfusionTable->columnCount(); ++c) {
-            auto* item = readOnlyItem({});
-            item->setBackground(heat(0));
-            m_ConfusionTable->setItem(r, c, item);
-        }
-    for (const Confusion& confusion : m_statistics.confusions) {
-        QTableWidgetItem* item =
-            m_ConfusionTable->item(rows[confusion.sent], columns[confusion.copied]);
-        const double share = static_cast<double>(confusion.count) / top;
-        item->setText(QString::number(confusion.count));
-        item->setBackground(heat(share));
-        item->setForeground(share > 0.6 ? Qt::white : Qt::black);
-        item->setToolTip(QStringLiteral("送信 %1 → 受信 %2: %3 回")
-                             .arg(confusion.sent.isEmpty() ? kNone : confusion.sent,
-                                  confusion.copied.isEmpty() ? kNone : confusion.copied)
-                             .arg(confusion.count));
-    }
 }
 
 void StatisticsWindow::showWeakest() {

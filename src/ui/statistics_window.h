@@ -17,10 +17,13 @@ class QChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QTabWidget;
 
 namespace tavy {
+
+class ConfusionModel;
 
 class StatisticsWindow final : public QWidget {
     Q_OBJECT
@@ -49,7 +52,6 @@ private:
     void AlphabetSelChange();
     void showDays();
     void showCharacters();
-    void showConfusions();
     void showWeakest();
 
     const QString m_history_path;
@@ -59,7 +61,8 @@ private:
     QChartView* m_DailyChart = nullptr;
     QComboBox* m_AlphabetSel = nullptr;
     QChartView* m_CharChart = nullptr;
-    QTableWidget* m_ConfusionTable = nullptr;
+    QTableView* m_ConfusionTable = nullptr;
+    ConfusionModel* m_confusions = nullptr;
     QTableWidget* m_WeakTable = nullptr;
     QLabel* m_StatusLabel = nullptr;
     QPushButton* m_ReloadBtn = nullptr;

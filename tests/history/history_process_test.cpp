@@ -28,7 +28,8 @@ protected:
         return process;
     }
 
-    // Every practice in the file has all its characters, and no character is left without one.
+    // Every practice in the file has all its characters, no character is left without one, and the
+    // tallies count exactly the characters there are.
     void expectWhole(test::HistoryFile& file) {
         EXPECT_EQ(file.scalar("PRAGMA integrity_check"), "ok");
         EXPECT_EQ(file.scalar("SELECT count(*) FROM practice p WHERE result_count <>"
@@ -37,6 +38,9 @@ protected:
         EXPECT_EQ(file.scalar("SELECT count(*) FROM char_result WHERE practice_id NOT IN"
                               " (SELECT id FROM practice)"),
                   "0");
+        EXPECT_EQ(file.scalar("SELECT (SELECT ifnull(sum(count), 0) FROM char_tally) ="
+                              " (SELECT count(*) FROM char_result)"),
+                  "1");
     }
 
     test::TempDir m_dir;

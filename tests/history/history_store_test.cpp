@@ -110,6 +110,11 @@ TEST_F(HistoryStoreTest, opening_migratesAFirstVersionFile_keepingItsPractices) 
                           " FROM practice"),
               "7:AB:-,8:AB:50.0");
     EXPECT_EQ(file.scalar("SELECT count(*) FROM char_result WHERE practice_id = 7"), "2");
+    // The tallies count the old practice's characters with the new one's (a match of A and a
+    // substitution of B each).
+    EXPECT_EQ(file.scalar("SELECT group_concat(sent || '>' || copied || kind || 'x' || count, ' ')"
+                          " FROM (SELECT * FROM char_tally ORDER BY sent, copied, kind)"),
+              "A>A0x2 B>C1x1 B>E1x1");
     EXPECT_EQ(file.scalar("PRAGMA integrity_check"), "ok");
 }
 

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimeZone>
 
@@ -75,13 +76,11 @@ protected:
         return found;
     }
 
-    static QStringList headers(QTableWidget* table, Qt::Orientation orientation) {
+    static QStringList headers(QAbstractItemModel* model, Qt::Orientation orientation) {
         QStringList names;
-        const int count = orientation == Qt::Horizontal ? table->columnCount() : table->rowCount();
+        const int count = orientation == Qt::Horizontal ? model->columnCount() : model->rowCount();
         for (int i = 0; i < count; ++i)
-            names << (orientation == Qt::Horizontal ? table->horizontalHeaderItem(i)
-                                                    : table->verticalHeaderItem(i))
-                         ->text();
+            names << model->headerData(i, orientation).toString();
         return names;
     }
 
@@ -124,18 +123,22 @@ TEST_F(StatisticsWindowTest, showsEveryPage_fromTheHistory) {
     EXPECT_EQ(categories(chart), (QStringList{"ｲ", "ﾊ", "ﾛ"}));
 
     // The confusions: sent down, copied across, "（なし）" last; the most frequent darkest.
-    auto* confusions = find<QTableWidget>(window, "ConfusionTable");
+    QAbstractItemModel* confusions = find<QTableView>(window, "ConfusionTable")->model();
     EXPECT_EQ(headers(confusions, Qt::Vertical), (QStringList{"E", "ﾛ", "（なし）"}));
     EXPECT_EQ(headers(confusions, Qt::Horizontal), (QStringList{"I", "T", "（なし）"}));
-    EXPECT_EQ(confusions->item(0, 0)->text(), "4");
-    EXPECT_EQ(confusions->item(1, 2)->text(), "1");
-    EXPECT_EQ(confusions->item(2, 1)->text(), "1");
-    EXPECT_EQ(confusions->item(0, 1)->text(), "");
-    const QColor most = confusions->item(0, 0)->background().color();
-    const QColor once = confusions->item(1, 2)->background().color();
-    const QColor none = confusions->item(0, 1)->background().color();
-    EXPECT_LT(most.lightness(), once.lightness());
-    EXPECT_LT(once.lightness(), none.lightness());
+    const auto cell = [confusions](int row, int column, int role = Qt::DisplayRole) {
+        return confusions->data(confusions->index(row, column), role);
+    };
+    EXPECT_EQ(cell(0, 0).toString(), "4");
+    EXPECT_EQ(cell(1, 2).toString(), "1");
+    EXPECT_EQ(cell(2, 1).toString(), "1");
+    EXPECT_EQ(cell(0, 1).toString(), "");
+    EXPECT_EQ(cell(1, 2, Qt::ToolTipRole).toString(), "送信 ﾛ → 受信 （なし）: 1 回");
+    const int most = cell(0, 0, Qt::BackgroundRole).value<QColor>().lightness();
+    const int once = cell(1, 2, Qt::BackgroundRole).value<QColor>().lightness();
+    const int none = cell(0, 1, Qt::BackgroundRole).value<QColor>().lightness();
+    EXPECT_LT(most, once);
+    EXPECT_LT(once, none);
 
     // Weakest: only the characters sent ten times or more, E (60 %) before A (100 %).
     auto* weak = find<QTableWidget>(window, "WeakTable");
@@ -151,7 +154,7 @@ TEST_F(StatisticsWindowTest, withNoHistory_saysSo_andHasNothingToExport) {
     ASSERT_TRUE(window.reload());
     EXPECT_EQ(find<QLabel>(window, "StatusLabel")->text(), "練習の記録はまだありません。");
     EXPECT_FALSE(find<QPushButton>(window, "ExportBtn")->isEnabled());
-    EXPECT_EQ(find<QTableWidget>(window, "ConfusionTable")->rowCount(), 0);
+    EXPECT_EQ(find<QTableView>(window, "ConfusionTable")->model()->rowCount(), 0);
 }
 
 TEST_F(StatisticsWindowTest, anUnreadableHistory_isExplained_andLeftAlone) {
@@ -196,7 +199,7 @@ TEST_F(StatisticsWindowTest, everyControl_hasANameAndAnAccessibleName) {
     for (QWidget* control : window.findChildren<QWidget*>()) {
         const bool user_facing =
             qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control) ||
-            qobject_cast<QChartView*>(control) || qobject_cast<QTableWidget*>(control) ||
+            qobject_cast<QChartView*>(control) || qobject_cast<QAbstractItemView*>(control) ||
             qobject_cast<QTabWidget*>(control) || control->objectName() == "StatusLabel";
         if (!user_facing || control->parent()->inherits("QAbstractScrollArea") ||
             control->parent()->inherits("QTabBar") ||
