@@ -30,6 +30,9 @@
 namespace tavy {
 namespace {
 
+// Up to about a year of days the daily chart draws smooth lines.
+constexpr std::size_t kSmoothDaysMax = 400;
+
 template <typename T> T* named(T* widget, const char* name, const QString& accessible) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setAccessibleName(accessible);
@@ -199,6 +202,9 @@ void StatisticsWindow::showDays() {
             top_speed = std::max(top_speed, *day.achieved_cpm);
         }
     }
+    // Smooth lines cost a third of the window's opening on years of days, where they are too dense
+    // to show their smoothness anyway.
+    m_DailyChart->setRenderHint(QPainter::Antialiasing, m_statistics.days.size() <= kSmoothDaysMax);
     // One call each: a long history is drawn once, not once a point.
     accuracy->replace(accuracy_points);
     speed->replace(speed_points);
