@@ -61,6 +61,17 @@ QTableWidgetItem* readOnlyItem(const QString& text) {
     return item;
 }
 
+// Runs `read` on the history at `path`, through a connection of its own that closes at the end;
+// the reason when the history could not be opened or read.
+template <typename Read> std::optional<QString> readHistory(const QString& path, Read read) {
+    try {
+        HistoryStore store(path);
+        return read(store.database());
+    } catch (const HistoryError& error) {
+        return error.message();
+    }
+}
+
 } // namespace
 
 StatisticsWindow::StatisticsWindow(QString history_path, QWidget* parent)
@@ -143,13 +154,8 @@ StatisticsWindow* StatisticsWindow::showFor(QWidget* parent) {
 
 bool StatisticsWindow::reload() {
     HistoryStatistics statistics;
-    std::optional<QString> problem;
-    try {
-        HistoryStore store(m_history_path);
-        problem = loadStatistics(store.database(), statistics);
-    } catch (const HistoryError& error) {
-        problem = error.message();
-    }
+    const auto problem = readHistory(
+        m_history_path, [&statistics](QSqlDatabase& db) { return loadStatistics(db, statistics); });
     if (problem) {
         showStatistics({});
         m_StatusLabel->setText(QStringLiteral("練習の記録を読めませんでした。\n%1").arg(*problem));
@@ -292,13 +298,8 @@ void StatisticsWindow::ExportBtnClick() {
 }
 
 bool StatisticsWindow::exportCsv(const QString& path) {
-    std::optional<QString> problem;
-    try {
-        HistoryStore store(m_history_path);
-        problem = writePracticesCsv(store.database(), path);
-    } catch (const HistoryError& error) {
-        problem = error.message();
-    }
+    const auto problem = readHistory(
+        m_history_path, [&path](QSqlDatabase& db) { return writePracticesCsv(db, path); });
     if (!problem) return true;
     QMessageBox box(
         QMessageBox::Warning, QString::fromUtf8(kProgramTitle),
