@@ -28,6 +28,9 @@ HistoryWriter::~HistoryWriter() {
 }
 
 void HistoryWriter::append(PracticeRecord record) {
+    // Local time is resolved here, once: the C library's time-zone state is not safe to consult
+    // from two threads at once, and the writer's conversions of a fixed offset never consult it.
+    record.started = record.started.toOffsetFromUtc(record.started.offsetFromUtc());
     {
         std::lock_guard lock(m_mutex);
         m_waiting.push_back(std::move(record));
