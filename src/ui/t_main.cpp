@@ -11,6 +11,7 @@
 #include "ui/key_filter.h"
 #include "ui/program_identity.h"
 #include "ui/radio_group.h"
+#include "ui/statistics_window.h"
 #include "ui/t_about_box.h"
 #include "ui/t_edit_file.h"
 #include "ui/t_env.h"
@@ -198,6 +199,9 @@ void TMain::buildMenus() {
     connect(m_MNStop, &QAction::triggered, this, &TMain::StopBtnClick);
     connect(m_MNPause, &QAction::triggered, this, &TMain::ToolPauseClick);
     connect(m_MNRetry, &QAction::triggered, this, [this] { StartBtnClick(true); });
+    exec->addSeparator()->setObjectName("NStatistics");
+    connect(menuItem(exec, "MNStatistics", QStringLiteral("練習の統計(&T)...")),
+            &QAction::triggered, this, [this] { StatisticsWindow::showFor(this); });
 
     m_MNEnv = bar->addAction(QStringLiteral("環境(&E)"));
     m_MNEnv->setObjectName("MNEnv");
