@@ -85,6 +85,19 @@ void nextElement(KeyingState& s, const KeyingConfig& config, KeyingActions& act)
     }
 }
 
+// A dot or a dash: its tone from the first tick, off at `end_tick` (the tone's units plus the gap
+// after it), its sign shown then in code display.
+void timeElement(KeyingState& s, const KeyingConfig& config, KeyingActions& act, int tone_kind,
+                 int end_tick, std::uint32_t sign) {
+    const auto kind = static_cast<std::uint32_t>(tone_kind);
+    if (s.ticks == 1) act.add({Kind::ToneOn, kind});
+    if (s.ticks == end_tick) {
+        act.add({Kind::ToneOff, kind});
+        if (config.code_disp) act.add({Kind::Show, sign});
+        nextElement(s, config, act);
+    }
+}
+
 // The step of a tick passing.
 KeyingStep pass(const KeyingState& state, const KeyingConfig& config) {
     KeyingStep step{state, {}, true};
@@ -94,22 +107,8 @@ KeyingStep pass(const KeyingState& state, const KeyingConfig& config) {
 
     ++s.ticks;
     switch (s.phase) {
-    case KeyingPhase::Dot:
-        if (s.ticks == 1) act.add({Kind::ToneOn, kToneDot});
-        if (s.ticks == 2) {
-            act.add({Kind::ToneOff, kToneDot});
-            if (config.code_disp) act.add({Kind::Show, showchar::kDot});
-            nextElement(s, config, act);
-        }
-        break;
-    case KeyingPhase::Dash:
-        if (s.ticks == 1) act.add({Kind::ToneOn, kToneDash});
-        if (s.ticks == 4) {
-            act.add({Kind::ToneOff, kToneDash});
-            if (config.code_disp) act.add({Kind::Show, showchar::kDash});
-            nextElement(s, config, act);
-        }
-        break;
+    case KeyingPhase::Dot: timeElement(s, config, act, kToneDot, 2, showchar::kDot); break;
+    case KeyingPhase::Dash: timeElement(s, config, act, kToneDash, 4, showchar::kDash); break;
     case KeyingPhase::WordSpace:
         if (s.ticks == 2) {
             if (config.code_disp) act.add({Kind::Show, showchar::kSpace});
