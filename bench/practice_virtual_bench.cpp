@@ -129,6 +129,7 @@ Run practiceThreadRun() {
             p.clearLoop();
             p.SendText(kParisText);
         });
+        thread.start();
         host.waitDone();
     }
     const auto end = std::chrono::steady_clock::now();

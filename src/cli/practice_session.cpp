@@ -189,9 +189,9 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
         virtual_clock->setDrainGate([&timeline] { timeline.waitUntilDrained(); });
     }
 
-    // The practice thread cannot move the clock before the main thread consumes its first
-    // synchronous call, so `thread` is set before any action can run.
+    // `thread` is set before its start, so before any action can use it.
     thread = std::make_unique<ToneThread>(plan.mode, host, *clock, std::move(plan.run));
+    thread->start();
     // A signal presses Stop; the run then ends and finishes its outputs as any stopped run does.
     if (options.stopSignals) options.stopSignals->setStopAction([&thread] { thread->Terminate(); });
     timeline.consumeUntilDone(std::move(actions));

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cassert>
 #include <chrono>
 
 namespace tavy {
@@ -46,6 +47,10 @@ SdlJoystickKeys::SdlJoystickKeys(int joy_id) {
     if (!m_sdl.started() || joy_id < 0) return;
     SDL_JoystickUpdate();
     m_joystick = SDL_JoystickOpen(joy_id);
+}
+
+void SdlJoystickKeys::start() {
+    assert(!m_poller.joinable());
     if (m_joystick != nullptr) m_poller = std::thread([this] { poll(); });
 }
 

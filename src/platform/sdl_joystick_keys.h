@@ -4,15 +4,16 @@
 //
 // SDL updates a joystick's buttons only in SDL_JoystickUpdate, which takes SDL's joystick lock, and
 // the decoder's timer callback must not lock. So each SdlJoystickKeys has a small poller thread of
-// its own that updates SDL and reads buttons 1 and 2 (SDL's 0 and 1) every kPollMs into an atomic;
-// readKey only loads that atomic. The poll adds at most kPollMs to the key's latency. A joystick
-// that cannot be opened or that goes away gives no contacts.
+// its own, from start() on, that updates SDL and reads buttons 1 and 2 (SDL's 0 and 1) every
+// kPollMs into an atomic; readKey only loads that atomic (no contacts before start). The poll adds
+// at most kPollMs to the key's latency. A joystick that cannot be opened or that goes away gives no
+// contacts.
 //
 // The survey lists the joysticks that answer, by their SDL device index, the id the entries of the
 // JoyDev list carry (device_entry.h) and `GetJoyId` reads back.
 //
-// Thread contract: construction, destruction and surveyJoysticks on ordinary threads (practice or
-// main); readKey on the timer thread, lock-free.
+// Thread contract: construction, start, destruction and surveyJoysticks on ordinary threads
+// (practice or main); readKey on the timer thread, lock-free.
 
 #include "engine/key_source.h"
 #include "platform/device_survey.h"
@@ -52,6 +53,7 @@ class SdlJoystickKeys final : public KeySource {
 public:
     static constexpr int kPollMs = 2;
 
+    // Opens the joystick; nothing polls it until start().
     explicit SdlJoystickKeys(int joy_id);
     ~SdlJoystickKeys() override;
     SdlJoystickKeys(const SdlJoystickKeys&) = delete;
@@ -59,6 +61,8 @@ public:
 
     // The joystick could be opened.
     bool opened() const noexcept { return m_joystick != nullptr; }
+    // Once: starts the poller of an opened joystick (a joystick not opened stays without contacts).
+    void start();
 
     int readKey() noexcept override { return m_contacts.load(std::memory_order_relaxed); }
 

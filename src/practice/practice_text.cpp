@@ -49,7 +49,7 @@ int directiveMode(std::string_view line) {
 } // namespace
 
 std::optional<PracticeText::Lines> PracticeText::loadLines(const std::string& path) {
-    auto file = RegularFile::open(path);
+    auto file = RegularFile::open(path, m_open_file);
     if (auto* problem = std::get_if<FileProblem>(&file)) {
         std::lock_guard lock(m_mutex);
         m_problem = std::move(*problem);

@@ -28,6 +28,9 @@ public:
     // A file longer than this is refused as one that cannot be opened.
     static constexpr std::size_t kMaxFileBytes = kMaxTextFileBytes;
 
+    // `open_file` opens every file loaded (tests hand in one that fails).
+    explicit PracticeText(FileOpener open_file = systemOpen) : m_open_file(open_file) {}
+
     // Loads the whole file for viewing. A name without a folder part is looked up in `data_dir`
     // (which ends with '/'). 0 when loaded; -1 for an empty name or a file that cannot be read
     // (`lastProblem` says why), which leaves the lines and the path as they were. `FileMode` is 0
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<const Lines> snapshot() const;
     void publish(std::shared_ptr<const Lines> lines);
 
+    const FileOpener m_open_file;
     mutable std::mutex m_mutex;
     std::shared_ptr<const Lines> m_lines = std::make_shared<const Lines>();
     std::string m_path;

@@ -24,9 +24,10 @@ FileProblem openProblem(const std::string& path, int error) {
 
 } // namespace
 
-std::variant<RegularFile, FileProblem> RegularFile::open(const std::string& path) {
+std::variant<RegularFile, FileProblem> RegularFile::open(const std::string& path,
+                                                         FileOpener open_file) {
     if (path.empty()) return FileProblem{FileProblem::Reason::NoName, path};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = open_file(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0) return openProblem(path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

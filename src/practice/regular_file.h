@@ -4,6 +4,7 @@
 // be opened, like a missing or unreadable one, and the reason says which. Standard input may be
 // read instead (a pipe), under the same size limit.
 
+#include "platform/file_opener.h"
 #include "practice/file_problem.h"
 
 #include <cstdio>
@@ -21,7 +22,8 @@ class RegularFile {
 public:
     // Opens without blocking (a FIFO without a writer cannot hang) and refuses what is not a
     // regular file.
-    static std::variant<RegularFile, FileProblem> open(const std::string& path);
+    static std::variant<RegularFile, FileProblem> open(const std::string& path,
+                                                       FileOpener open_file = systemOpen);
     // Standard input, whatever it is; `name` stands for it in messages.
     static RegularFile standardInput(std::string name);
 

@@ -9,6 +9,7 @@
 #include "practice/practice_runs.h"
 #include "practice/random_source.h"
 
+#include <cassert>
 #include <utility>
 
 namespace tavy {
@@ -46,8 +47,12 @@ constexpr int kStatusAlphabet = 4;
 } // namespace
 
 ToneThread::ToneThread(int mode, PracticeHost& host, Clock& clock, Run run)
-    : m_Mode(mode), m_host(host), m_clock(clock), m_run(std::move(run)),
-      m_thread([this] { Execute(); }) {}
+    : m_Mode(mode), m_host(host), m_clock(clock), m_run(std::move(run)) {}
+
+void ToneThread::start() {
+    assert(!m_thread.joinable());
+    m_thread = std::thread([this] { Execute(); });
+}
 
 ToneThread::~ToneThread() {
     if (m_thread.joinable()) m_thread.join();

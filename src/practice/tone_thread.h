@@ -1,15 +1,16 @@
 #pragma once
-// `ToneThread`: the practice thread. One object runs one practice, from the moment it is built:
-// it reads its parameters from the host, builds its key queue and tone stream, writes the start
-// marker, runs the mode's text source once (or, with the loop flag, until stopped), waits until
-// every queued character has been played, tears the stream down and writes the end marker. A tone
-// output that cannot be built shows its message and ends the practice as aborted.
+// `ToneThread`: the practice thread. One object runs one practice, from its start on: it reads its
+// parameters from the host, builds its key queue and tone stream, writes the start marker, runs the
+// mode's text source once (or, with the loop flag, until stopped), waits until every queued
+// character has been played, tears the stream down and writes the end marker. A tone output that
+// cannot be built shows its message and ends the practice as aborted.
 // Everything the user hears passes through its one send path, `SendChar`.
 //
 // Thread contract:
 //   practice thread (its own) - Execute and every PracticeContext call (the runs call them);
-//   main thread               - construction, Terminate, PutKey, MeasuredMs after practiceDone,
-//                               destruction (joins the thread; call it after practiceDone).
+//   main thread               - construction, start, Terminate, PutKey, MeasuredMs after
+//                               practiceDone, destruction (joins a started thread; call it after
+//                               practiceDone).
 // Terminate and MeasuredMs are atomic; PutKey and the teardown of the key queue share a mutex, so a
 // key pushed after the queue is gone is discarded, never written to a released queue.
 
@@ -45,11 +46,14 @@ public:
     // A run that replaces the mode's own (tavy-cli's --text); it decides the loop flag itself.
     using Run = std::function<void(PracticeContext&)>;
 
-    // Starts the practice at once. `host` and `clock` must outlive the object.
+    // Nothing runs until start(). `host` and `clock` must outlive the object.
     ToneThread(int mode, PracticeHost& host, Clock& clock, Run run = {});
     ~ToneThread() override;
     ToneThread(const ToneThread&) = delete;
     ToneThread& operator=(const ToneThread&) = delete;
+
+    // Once: starts the practice on its own thread. The host hears nothing from the practice before.
+    void start();
 
     // The stop request (Stop, Esc, closing the window): honoured at the next look at the flag.
     void Terminate() { m_stop.store(true, std::memory_order_release); }
@@ -132,7 +136,6 @@ private:
     std::mutex m_key_queue_mutex;
     std::unique_ptr<LINGBUF> m_KeyQueue;
 
-    // Last: the thread starts once everything above is built.
     std::thread m_thread;
 };
 

@@ -40,8 +40,9 @@ std::string failure(const std::filesystem::path& path, const QString& reason) {
 
 // Whether the file can be read as settings, without blocking: QSettings would wait for ever on a
 // FIFO and silently read nothing from a folder or a file it may not read.
-std::optional<SettingsFileProblem> probeReadable(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+std::optional<SettingsFileProblem> probeReadable(const std::filesystem::path& file,
+                                                 FileOpener open_file) {
+    const int fd = open_file(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt; // no file yet
         return SettingsFileProblem{file, std::strerror(errno)};
@@ -76,8 +77,9 @@ std::string describe(const SettingsFileProblem& problem) {
     return problem.path.string() + ": " + problem.reason;
 }
 
-ConfigFileStore::ConfigFileStore(std::filesystem::path file)
-    : m_file(std::move(file)), m_read_problem(probeReadable(m_file)) {
+ConfigFileStore::ConfigFileStore(std::filesystem::path file, FileOpener open_file)
+    : m_file(std::move(file)), m_open_file(open_file),
+      m_read_problem(probeReadable(m_file, m_open_file)) {
     if (m_read_problem) return;
     m_reader = std::make_unique<QSettings>(nativePath(m_file), QSettings::NativeFormat);
     // A file with some lines that are not settings still gives the values it holds (the others
@@ -138,7 +140,7 @@ std::optional<std::string> ConfigFileStore::flush() {
                                    QString::fromStdString(m_read_problem->reason) +
                                    QStringLiteral("）"));
     }
-    if (auto problem = probeReadable(m_file)) return describe(*problem);
+    if (auto problem = probeReadable(m_file, m_open_file)) return describe(*problem);
 
     std::error_code error;
     const std::filesystem::path target = realFile();
@@ -161,8 +163,14 @@ std::optional<std::string> ConfigFileStore::flush() {
         std::filesystem::remove(written, ignored);
         std::filesystem::remove(checked, ignored);
     };
+    // The copy is created first, and only if no file has its name: a folder the user may not
+    // write to is said with the system's reason.
+    const int fd = m_open_file(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return failure(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
     if (std::filesystem::exists(target, error)) {
-        std::filesystem::copy_file(target, written, error);
+        std::filesystem::copy_file(target, written,
+                                   std::filesystem::copy_options::overwrite_existing, error);
         if (error) {
             discard();
             return failure(folder, QString::fromStdString(error.message()));

@@ -6,6 +6,7 @@
 // which merges them into a copy of the file and puts the copy in place only when it reads back
 // whole, so a failed save leaves the previous file as it was.
 
+#include "platform/file_opener.h"
 #include "settings/reg_ini_file.h"
 
 #include <filesystem>
@@ -36,7 +37,9 @@ std::string describe(const SettingsFileProblem& problem);
 
 class ConfigFileStore final : public RegIniFile {
 public:
-    explicit ConfigFileStore(std::filesystem::path file);
+    // `open_file` opens the file to read it and creates the copy a save writes (tests hand in one
+    // that fails).
+    explicit ConfigFileStore(std::filesystem::path file, FileOpener open_file = systemOpen);
     ~ConfigFileStore() override;
 
     // The file under a given config folder (`--config DIR`), or under the user's config folder
@@ -62,6 +65,7 @@ private:
     std::optional<std::string> writeError() const;
 
     std::filesystem::path m_file;
+    FileOpener m_open_file;
     std::optional<SettingsFileProblem> m_read_problem;
     std::unique_ptr<QSettings> m_reader; // null when unreadable; never written to, so it never
                                          // writes on its own

@@ -16,6 +16,10 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavy {
 
 namespace {
@@ -56,6 +60,38 @@ template <typename T, typename Level>
 void convert(const float* in, T* out, std::size_t n, Level level) {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = static_cast<T>(level(levelOf(in[i])));
+}
+
+// The bytes of an 8-bit WAV (the level + 128). With SSE2, 16 samples at a time by the same steps
+// as levelOf (MAXPS and MINPS give its comparisons exactly, NaN included), packed to bytes with
+// saturating packs the values never reach: the compiler's own vectorisation of convert() spends
+// most of its time narrowing 32-bit lanes one mask at a time.
+void convertToBytes(const float* in, std::uint8_t* out, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(128.0f);
+    const __m128 low = _mm_set1_ps(-128.0f);
+    const __m128 high = _mm_set1_ps(127.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 minus_half = _mm_set1_ps(-0.5f);
+    const __m128i centre = _mm_set1_epi32(128);
+    const auto bytesOf4 = [&](const float* four) {
+        __m128 y = _mm_mul_ps(_mm_loadu_ps(four), scale);
+        y = _mm_min_ps(_mm_max_ps(y, low), high);
+        const __m128i whole = _mm_cvttps_epi32(y);
+        const __m128 rest = _mm_sub_ps(y, _mm_cvtepi32_ps(whole));
+        // A true comparison is -1 in every bit: subtracting it adds one.
+        __m128i level = _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(rest, half)));
+        level = _mm_add_epi32(level, _mm_castps_si128(_mm_cmple_ps(rest, minus_half)));
+        return _mm_add_epi32(level, centre);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i low8 = _mm_packs_epi32(bytesOf4(in + i), bytesOf4(in + i + 4));
+        const __m128i high8 = _mm_packs_epi32(bytesOf4(in + i + 8), bytesOf4(in + i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low8, high8));
+    }
+#endif
+    convert(in + i, out + i, n - i, [](int l) { return l + 128; });
 }
 
 } // namespace
@@ -142,7 +178,7 @@ bool AudioFileWriter::write(const float* stereo, int frames) {
     while (samples > 0) {
         const std::size_t n = std::min(samples, 2 * kBlockFrames - impl.held);
         if (impl.raw_bytes)
-            convert(stereo, impl.bytes.data() + impl.held, n, [](int l) { return l + 128; });
+            convertToBytes(stereo, impl.bytes.data() + impl.held, n);
         else
             convert(stereo, impl.shorts.data() + impl.held, n, [](int l) { return l * 256; });
         impl.held += n;

@@ -39,6 +39,7 @@ bool GuiPracticeHost::startPractice(int mode, std::function<void()> done) {
     if (m_thread) return false;
     m_done = std::move(done);
     m_thread = std::make_unique<ToneThread>(mode, *this, clock);
+    m_thread->start();
     return true;
 }
 
@@ -87,6 +88,7 @@ KeySource* GuiPracticeHost::joystickKeys(int joy_id) {
     // On the practice thread, before the stream exists: the previous practice's joystick is no
     // longer read by anyone.
     m_joystick = std::make_unique<SdlJoystickKeys>(joy_id);
+    m_joystick->start();
     return m_joystick->opened() ? m_joystick.get() : nullptr;
 }
 

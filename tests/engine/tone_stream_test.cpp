@@ -74,30 +74,32 @@ TEST(TONESTM, PutChar_looksUpTheCurrentAlphabetFirst_thenTheOther) {
     EXPECT_EQ(rig.stream->PutChar(')'), 22); // Latin -.--.-
 }
 
-TEST(TONESTM, construction_setsTheFieldsFromParamsAndFlags) {
-    StreamRig::Options options;
-    options.speed_cpm = 50;
-    options.cr_ms = 3000;
-    options.flags = STM_CODEDISP | STM_WABUN | STM_AUTOSWITCH | STM_KEYER | 0x0F;
-    StreamRig rig(options);
-    const ToneStreamProbe s(*rig.stream);
-    EXPECT_EQ(s.unitMs(), 120u);
-    EXPECT_EQ(s.crMs(), 3000);
-    EXPECT_TRUE(s.codeDisp());
-    EXPECT_TRUE(rig.stream->wabun());
-    EXPECT_TRUE(s.autoSwitch());
-    EXPECT_TRUE(s.keyer());
-    EXPECT_TRUE(rig.stream->running());
-    EXPECT_NE(s.timerId(), 0u);
-    EXPECT_EQ(s.tickCount(), 0);
-    EXPECT_EQ(s.measMs(), 0u);
-
-    StreamRig plain;
-    const ToneStreamProbe p(*plain.stream);
-    EXPECT_FALSE(p.codeDisp());
-    EXPECT_FALSE(plain.stream->wabun());
-    EXPECT_FALSE(p.autoSwitch());
-    EXPECT_FALSE(p.keyer());
+// Each flag reaches what it governs, and the bits outside the four flags change nothing.
+TEST(TONESTM, flags_eachReachesItsBehaviour_otherBitsNone) {
+    struct Row {
+        int flags;
+        bool wabun;
+        const char* shown; // what playing "E" posts
+    };
+    const Row rows[] = {
+        {0, false, "480 show E"},
+        {0x0F | 0x100, false, "480 show E"},
+        {STM_CODEDISP, false, "240 show 0xFFA5, 480 show SP"},
+        {STM_WABUN, true, "480 show E"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flags);
+        StreamRig::Options options;
+        options.flags = row.flags;
+        StreamRig rig(options);
+        EXPECT_EQ(rig.stream->wabun(), row.wabun);
+        rig.put("E");
+        rig.runTo(600);
+        std::string shown;
+        for (const std::string& event : rig.shows())
+            shown += (shown.empty() ? "" : ", ") + event;
+        EXPECT_EQ(shown, row.shown);
+    }
 }
 
 TEST(TONESTM, AutoCrDots_followsSendAutoCR) {

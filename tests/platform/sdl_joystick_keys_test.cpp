@@ -39,6 +39,7 @@ TEST_F(VirtualJoystick, survey_listsItWithItsIdAndName) {
 TEST(SdlJoystickKeys, joystickThatCannotBeOpened_givesNoContacts) {
     for (int id : {-1, 97}) {
         SdlJoystickKeys keys(id);
+        keys.start();
         EXPECT_FALSE(keys.opened());
         EXPECT_EQ(keys.readKey(), 0);
     }

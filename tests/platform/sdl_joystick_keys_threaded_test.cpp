@@ -1,5 +1,6 @@
 // Joystick keys on their poller thread, driven through a virtual SDL joystick.
 
+#include "common/process_threads_support.h"
 #include "platform/sdl_joystick_keys.h"
 #include "platform/virtual_joystick_support.h"
 
@@ -20,11 +21,15 @@ bool waitForContacts(SdlJoystickKeys& keys, int contacts) {
     return false;
 }
 
-TEST_F(VirtualJoystick, buttonOneIsTheDot_buttonTwoTheDash) {
+TEST_F(VirtualJoystick, buttonOneIsTheDot_buttonTwoTheDash_fromTheStartOn) {
+    const int threads = test::processThreadCount();
     SdlJoystickKeys keys(index);
     ASSERT_TRUE(keys.opened());
-    EXPECT_TRUE(waitForContacts(keys, 0));
     press(0, true);
+    // Opened, but nobody polls it yet.
+    EXPECT_EQ(test::processThreadCount(), threads);
+    EXPECT_EQ(keys.readKey(), 0);
+    keys.start();
     EXPECT_TRUE(waitForContacts(keys, KEY_DOT));
     press(1, true);
     EXPECT_TRUE(waitForContacts(keys, KEY_DOT | KEY_DASH));
@@ -36,6 +41,7 @@ TEST_F(VirtualJoystick, buttonOneIsTheDot_buttonTwoTheDash) {
 
 TEST_F(VirtualJoystick, joystickThatGoesAway_givesNoContacts) {
     SdlJoystickKeys keys(index);
+    keys.start();
     press(0, true);
     ASSERT_TRUE(waitForContacts(keys, KEY_DOT));
     detach();

@@ -1,14 +1,16 @@
 #include "practice/generators.h"
 
+#include "common/temp_dir_support.h"
 #include "platform/cp932_single_byte.h"
 #include "practice/char_sets.h"
 #include "practice/fake_practice_support.h"
 #include "practice/practice_runs.h"
-#include "common/temp_dir_support.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace tavy {
 namespace {
@@ -81,108 +83,113 @@ TEST(EarTraining, sendsTheWholeSetInOrderThenANewLine) {
 
 // --- Random code groups
 
-TEST(RandomGroups, groupsOfFive_framedByPreambleAndEnding_untilTheBudgetIsSpent) {
-    FakePractice practice;
-    practice.speed_cpm = 20; // 200 units: 128 after the preamble, 54 a group of five and a space
-    practice.random_values = {0, 1, 2, 0, 1, 2, 2, 2, 2, 2, 1, 0, 1, 0, 1};
-    runRandomGroups(practice);
-    EXPECT_EQ(practice.sent, kLatinPreamble + "ABCAB CCCCC BABAB " + kLatinEnding);
-    EXPECT_EQ(practice.status[0], (std::pair<int, std::string>{0, "乱数受信練習"}));
-}
+// A run is charged by the fake in units, against a budget of RndTime minutes at the speed (one
+// minute here): groups are sent until the budget is spent, and the last one is completed.
+struct GroupsRow {
+    const char* what;
+    bool wabun;
+    std::string char_set;
+    int speed_cpm;
+    std::map<SettingId, int> settings;
+    std::vector<int> random_values; // the draws in order; 0 once they run out
+    std::string groups;             // what is sent between the preamble and the ending
+};
 
-TEST(RandomGroups, aBudgetSmallerThanThePreamble_sendsTheEndingRightAfterIt) {
-    FakePractice practice;
-    practice.speed_cpm = 5; // 50 units < 72
-    runRandomGroups(practice);
-    EXPECT_EQ(practice.sent, kLatinPreamble + kLatinEnding);
-}
-
-TEST(RandomGroups, theLastGroupIsCompleted_evenPastTheBudget) {
-    FakePractice practice;
-    practice.speed_cpm = 8; // 80 units: 8 left after the preamble, one group of five
-    runRandomGroups(practice);
-    EXPECT_EQ(practice.sent, kLatinPreamble + "AAAAA " + kLatinEnding);
-}
-
-TEST(RandomGroups, randomSize_drawsEverySizeFromMinToCount) {
-    FakePractice practice;
-    practice.speed_cpm = 12; // 48 units after the preamble
-    practice.settings[SettingId::RndRandom] = 1;
-    // Group 1: size 2 + 1, characters A B C (34 units). Group 2: size 2 + 0, characters C C.
-    practice.random_values = {1, 0, 1, 2, 0, 2, 2};
-    runRandomGroups(practice);
-    EXPECT_EQ(practice.sent, kLatinPreamble + "ABC CC " + kLatinEnding);
-}
-
-TEST(RandomGroups, randomSizeWithMinEqualToCount_keepsTheCountAndDrawsNoSize) {
-    FakePractice practice;
-    practice.speed_cpm = 8;
-    practice.settings[SettingId::RndRandom] = 1;
-    practice.settings[SettingId::RndCntMin] = 5;
-    practice.random_values = {1, 1, 1, 1, 1};
-    runRandomGroups(practice);
-    EXPECT_EQ(practice.sent, kLatinPreamble + "BBBBB " + kLatinEnding);
-}
-
-TEST(RandomGroups, sizeZero_sendsSingleCharactersWithoutSeparators) {
-    FakePractice practice;
-    practice.speed_cpm = 10; // 28 units after the preamble: three characters
-    practice.settings[SettingId::RndCount] = 0;
-    runRandomGroups(practice);
-    EXPECT_EQ(practice.sent, kLatinPreamble + "AAA" + kLatinEnding);
-}
-
-TEST(RandomGroups, latinIgnoresTheWabunSeparator) {
-    FakePractice practice;
-    practice.speed_cpm = 8;
-    practice.settings[SettingId::RndSeparator] = 0;
-    runRandomGroups(practice);
-    EXPECT_EQ(practice.sent, kLatinPreamble + "AAAAA " + kLatinEnding);
-}
-
-TEST(RandomGroups, wabunWithoutSeparator_runsTheKanaTogether) {
-    FakePractice practice;
-    practice.startInWabun();
-    practice.char_set = "\xB1\xB2"; // ｱｲ
-    practice.speed_cpm = 10;
-    practice.settings[SettingId::RndSeparator] = 0;
-    practice.random_values = {0, 1, 0};
-    runRandomGroups(practice);
-    EXPECT_EQ(practice.sent, kWabunPreamble + "\xB1\xB2\xB1" + kWabunEnding);
-}
-
-TEST(RandomGroups, wabunQuestionMarkSeparator_makesLinesOfSixty_withVoicingBasesInFront) {
-    FakePractice practice;
-    practice.startInWabun();
-    practice.char_set = "\xB1\xDE"; // ｱﾞ
-    practice.speed_cpm = 8;         // 8 units after the preamble: one line
-    practice.settings[SettingId::RndSeparator] = 2;
-    practice.random_values = {1, 5}; // ﾞ first, on the sixth dakuten base ｻ; then ｱ
-    runRandomGroups(practice);
-    const std::string line = "\xBB\xDE" + std::string(59, '\xB1');
-    EXPECT_EQ(practice.sent, kWabunPreamble + line + "?\n" + kWabunEnding);
-}
-
-TEST(RandomGroups, aDrawnHandakuten_getsItsBaseInFront) {
-    FakePractice practice;
-    practice.startInWabun();
-    practice.char_set = "\xDF"; // ﾟ
-    practice.speed_cpm = 8;
-    practice.settings[SettingId::RndCount] = 2;
-    practice.random_values = {0, 4, 0, 0};
-    runRandomGroups(practice);
-    EXPECT_EQ(practice.sent, kWabunPreamble + "\xCE\xDF\xCA\xDF " + kWabunEnding); // ﾎﾟﾊﾟ
-}
-
-TEST(RandomGroups, wiAndWe_areSentAsTheirBytes) {
-    FakePractice practice;
-    practice.startInWabun();
-    practice.char_set = std::string(KanaIrohaWiWe);
-    practice.speed_cpm = 8;
-    practice.settings[SettingId::RndCount] = 2;
-    practice.random_values = {24, 42}; // the places of ヰ and ヱ
-    runRandomGroups(practice);
-    EXPECT_EQ(practice.sent, kWabunPreamble + "\x60\x7E " + kWabunEnding);
+TEST(RandomGroups, sendGroupsBetweenPreambleAndEnding_untilTheBudgetIsSpent) {
+    using S = SettingId;
+    const GroupsRow rows[] = {
+        {"groups of five: 200 units, 128 after the preamble, 54 a group and its space",
+         false,
+         "ABC",
+         20,
+         {},
+         {0, 1, 2, 0, 1, 2, 2, 2, 2, 2, 1, 0, 1, 0, 1},
+         "ABCAB CCCCC BABAB "},
+        {"a budget smaller than the preamble: the ending right after it",
+         false,
+         "ABC",
+         5,
+         {},
+         {},
+         ""},
+        {"the last group is completed past the budget (8 units left)",
+         false,
+         "ABC",
+         8,
+         {},
+         {},
+         "AAAAA "},
+        {"random size: 2 + a drawn 0-3, then the characters",
+         false,
+         "ABC",
+         12,
+         {{S::RndRandom, 1}},
+         {1, 0, 1, 2, 0, 2, 2},
+         "ABC CC "},
+        {"random size with the minimum at the count draws no size",
+         false,
+         "ABC",
+         8,
+         {{S::RndRandom, 1}, {S::RndCntMin, 5}},
+         {1, 1, 1, 1, 1},
+         "BBBBB "},
+        {"size zero: single characters without separators",
+         false,
+         "ABC",
+         10,
+         {{S::RndCount, 0}},
+         {},
+         "AAA"},
+        {"Latin ignores the Wabun separator",
+         false,
+         "ABC",
+         8,
+         {{S::RndSeparator, 0}},
+         {},
+         "AAAAA "},
+        {"Wabun without separator runs the kana together",
+         true,
+         "\xB1\xB2",
+         10,
+         {{S::RndSeparator, 0}},
+         {0, 1, 0},
+         "\xB1\xB2\xB1"},
+        {"Wabun '?' separator: lines of sixty, a dakuten after its drawn base (the sixth, ｻ)",
+         true,
+         "\xB1\xDE",
+         8,
+         {{S::RndSeparator, 2}},
+         {1, 5},
+         "\xBB\xDE" + std::string(59, '\xB1') + "?\n"},
+        {"a drawn handakuten gets its base in front (ﾎﾟﾊﾟ)",
+         true,
+         "\xDF",
+         8,
+         {{S::RndCount, 2}},
+         {0, 4, 0, 0},
+         "\xCE\xDF\xCA\xDF "},
+        {"ヰ and ヱ are sent as their bytes",
+         true,
+         std::string(KanaIrohaWiWe),
+         8,
+         {{S::RndCount, 2}},
+         {24, 42},
+         "\x60\x7E "},
+    };
+    for (const GroupsRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        FakePractice practice;
+        if (row.wabun) practice.startInWabun();
+        practice.char_set = row.char_set;
+        practice.speed_cpm = row.speed_cpm;
+        for (const auto& [id, value] : row.settings)
+            practice.settings[id] = value;
+        practice.random_values.assign(row.random_values.begin(), row.random_values.end());
+        runRandomGroups(practice);
+        EXPECT_EQ(practice.sent, row.wabun ? kWabunPreamble + row.groups + kWabunEnding
+                                           : kLatinPreamble + row.groups + kLatinEnding);
+        EXPECT_EQ(practice.status.at(0), (std::pair<int, std::string>{0, "乱数受信練習"}));
+    }
 }
 
 TEST(RandomGroups, aStopEndsTheRunBetweenGroups) {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -20,6 +20,16 @@ namespace {
 
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
+
+// Refuses every file named LOCKED.TVY as the system refuses a file its reader may not read (even
+// when the tests run as the superuser); opens the others.
+int refusingLocked(const char* path, int flags, mode_t mode) {
+    if (std::string_view(path).ends_with("/LOCKED.TVY")) {
+        errno = EACCES;
+        return -1;
+    }
+    return systemOpen(path, flags, mode);
+}
 
 class PracticeTextTest : public testing::Test {
 protected:
@@ -37,7 +47,7 @@ protected:
 
     test::TempDir dir;
     test::RecordingMessages messages;
-    PracticeText text;
+    PracticeText text{refusingLocked};
 };
 
 TEST_F(PracticeTextTest, LoadPractice_keepsOnlyDataLines_andTakesTheDirectiveMode) {
@@ -192,7 +202,6 @@ class FailedLoadOf : public FailedLoad, public testing::WithParamInterface<Failu
 
 TEST_P(FailedLoadOf, keepsTheText_showsTheMessage_andKeepsTheReason) {
     const std::string name = GetParam().make(dir);
-    if (name == "skip") GTEST_SKIP() << "root reads every file";
     {
         std::optional<test::FailLargeAllocations> no_memory;
         if (GetParam().out_of_memory) no_memory.emplace(1 << 20);
@@ -228,10 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 FileProblem::Reason::NotRegular},
                     FailureCase{"unreadable",
                                 [](const test::TempDir& d) {
-                                    if (::geteuid() == 0) return "skip"s;
-                                    const std::string path =
-                                        d.write("LOCKED.TVY", "SECRET\n").string();
-                                    EXPECT_EQ(::chmod(path.c_str(), 0), 0);
+                                    d.write("LOCKED.TVY", "SECRET\n");
                                     return "LOCKED.TVY"s;
                                 },
                                 FileProblem::Reason::NoPermission},

@@ -48,7 +48,7 @@ public:
     std::function<std::unique_ptr<ToneOutput>(const ToneParams&)> makeOutput =
         [](const ToneParams&) { return nullptr; };
     int joyCount = 0;
-    // How long (real time) streamBuilt goes on after the test has let the practice start.
+    // How long (real time) streamBuilt goes on.
     int builtDelayMs = 0;
 
     int setting(SettingId id) const override { return m_values[static_cast<int>(id)]; }
@@ -67,20 +67,9 @@ public:
     ShowCharSink& showCharSink() override { return *this; }
     const PauseSource* pauseSource() override { return nullptr; }
     EngineTrace* engineTrace() override { return this; }
-    // The practice waits here until the test lets it start, so the test holds the thread's
-    // address before any clock action (a key, a stop) can use it.
     void streamBuilt(TimeNs t) override {
         record({"built", ms(t), 0, {}});
-        {
-            std::unique_lock lock(m_mutex);
-            m_done_cv.wait(lock, [this] { return m_may_start; });
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(builtDelayMs));
-    }
-    void letStart() {
-        std::lock_guard lock(m_mutex);
-        m_may_start = true;
-        m_done_cv.notify_all();
     }
     int GetRandom(int) override { return 0; }
     PracticeText& practiceText() override { return m_text; }
@@ -163,7 +152,6 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_done_cv;
     bool m_done = false;
-    bool m_may_start = false;
     std::vector<HostRecord> m_records;
 };
 

@@ -5,6 +5,8 @@
 
 #include "tone_thread_host_support.h"
 
+#include "common/process_threads_support.h"
+
 #include "platform/virtual_clock.h"
 #include "practice/tone_thread.h"
 
@@ -23,7 +25,7 @@ protected:
     void run(int mode, ToneThread::Run text_run = {}) {
         ToneThread thread(mode, host, clock, std::move(text_run));
         m_thread = &thread;
-        host.letStart();
+        thread.start();
         host.waitDone();
         measured_ms = thread.MeasuredMs();
         key_after_end = thread.PutKey(0x41);
@@ -174,6 +176,18 @@ public:
     }
 };
 
+// Building the object starts nothing: no thread, no call to the host; one never started is
+// destroyed without waiting for anything.
+TEST_F(ToneThreadTest, nothingRunsBeforeStart) {
+    const int threads = processThreadCount();
+    {
+        ToneThread thread(2, host, clock, [](PracticeContext& p) { p.clearLoop(); });
+        EXPECT_EQ(processThreadCount(), threads);
+        EXPECT_EQ(thread.PutKey(0x41), 0); // no key queue yet
+    }
+    EXPECT_THAT(host.all(), IsEmpty());
+}
+
 // The stream is set up and the timeline's origin given before its timer exists, in receive and in
 // send practice: no tick can meet an output that is still being set up.
 TEST(ToneThreadStart, theTimerStartsLast_afterTheSetUpAndTheOrigin) {
@@ -186,7 +200,7 @@ TEST(ToneThreadStart, theTimerStartsLast_afterTheSetUpAndTheOrigin) {
         host.makeOutput = [&](const ToneParams&) { return std::make_unique<NotingOutput>(host); };
         {
             ToneThread thread(mode, host, clock, [](PracticeContext& p) { p.clearLoop(); });
-            host.letStart();
+            thread.start();
             host.waitDone();
         }
         std::vector<std::string> kinds;

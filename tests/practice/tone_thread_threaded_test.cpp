@@ -35,11 +35,14 @@ TEST(ToneThreadThreaded, PutKey_isSafeFromStartToEndAndDiscardedAfterwards) {
                 p.sleepMs(50);
             }
         });
-        // The first pushes race with the queue's creation; the practice is let go after them.
+        // Pushes before the start find no queue; the next ones race with its creation.
         int accepted = 0;
         for (int i = 0; !host.done(); ++i) {
             if (thread.PutKey(0x41) > 0) ++accepted;
-            if (i == 100) host.letStart();
+            if (i == 100) {
+                EXPECT_EQ(accepted, 0);
+                thread.start();
+            }
         }
         host.waitDone();
         EXPECT_EQ(thread.PutKey(0x41), 0);
@@ -55,7 +58,7 @@ TEST(ToneThreadThreaded, Terminate_fromTheMainThreadEndsALoopingPractice) {
     host.set(SettingId::LMode, 1);
     host.set(SettingId::ToneSpdExe, 500);
     ToneThread thread(2, host, clock, [](PracticeContext& p) { p.SendText("PARIS "); });
-    host.letStart();
+    thread.start();
     // Let it loop for a while of its own, then stop it.
     while (host.records("show").size() < 30)
         std::this_thread::yield();
@@ -113,7 +116,7 @@ TEST(ToneThreadThreaded, sendPractice_setsTheVoiceBeforeTheFirstTick) {
         host.builtDelayMs = 60;
         host.makeOutput = [&](const ToneParams& params) { return c.make(params, clock, messages); };
         ToneThread thread(kModeSendPractice, host, clock);
-        host.letStart();
+        thread.start();
         clock.sleepMs(200);
         thread.Terminate();
         host.waitDone();

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +40,24 @@ Strings namesIn(const fs::path& folder) {
     return names;
 }
 
+// Openers that refuse as the system refuses a user without the permission, whoever runs the tests
+// (the superuser included): every open of an existing file for reading, or every creation.
+int refusingReads(const char* path, int flags, mode_t mode) {
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        errno = EACCES;
+        return -1;
+    }
+    return systemOpen(path, flags, mode);
+}
+
+int refusingCreation(const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return systemOpen(path, flags, mode);
+}
+
 void writeAll(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
@@ -59,10 +79,10 @@ protected:
         fs::remove_all(dir);
     }
     // The dialog's creation reading the file as it is now.
-    std::unique_ptr<SettingsModel> load() {
+    std::unique_ptr<SettingsModel> load(FileOpener open_file = systemOpen) {
         auto model = std::make_unique<SettingsModel>(
             deriveStartupSurvey(test::machineWith(2, 1, true, 1, 1)), sink);
-        loadAtStart(*model, ConfigFileStore(file));
+        loadAtStart(*model, ConfigFileStore(file, open_file));
         return model;
     }
 
@@ -188,29 +208,17 @@ TEST_F(ConfigFileStoreTest, aFolderInPlaceOfTheFile_readsDefaults_andFailsToSave
 
 TEST_F(ConfigFileStoreTest,
        saveIntoAnUnwritableFolder_reportsThePlatformsError_andKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
     writeAll(file, "[ENV]\nToneSpd=70\n");
     const std::string before = readAll(file);
     auto model = load();
     model->setValue(S::ToneSpd, 90);
-    fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(SaveSettings(*model, *std::make_unique<ConfigFileStore>(file), sink));
+    EXPECT_FALSE(
+        SaveSettings(*model, *std::make_unique<ConfigFileStore>(file, refusingCreation), sink));
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_NE(sink.messages[0].find("Permission denied"), std::string::npos) << sink.messages[0];
+    EXPECT_EQ(sink.messages[0], "設定を保存できませんでした。\n" + file.parent_path().string() +
+                                    ": Permission denied");
     EXPECT_EQ(readAll(file), before);
-}
-
-TEST_F(ConfigFileStoreTest, unreadableFile_readsDefaults_andIsNotReplacedBySaving) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-    writeAll(file, "[ENV]\nToneSpd=70\n[MODE]\nRMode=4\n");
-    fs::permissions(file, fs::perms::none);
-    auto model = load();
-    EXPECT_EQ(model->value(S::ToneSpd), 50);
-    EXPECT_FALSE(SaveSettings(*model, *std::make_unique<ConfigFileStore>(file), sink));
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_NE(sink.messages[0].find("Permission denied"), std::string::npos) << sink.messages[0];
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(readAll(file), "[ENV]\nToneSpd=70\n[MODE]\nRMode=4\n");
+    EXPECT_EQ(namesIn(file.parent_path()), Strings{"TAVY.conf"});
 }
 
 // A settings file that cannot be read is said (the reason as data, with the path), reads as
@@ -219,6 +227,7 @@ struct UnreadableCase {
     const char* name;
     void (*make)(const fs::path& file);
     const char* reason;
+    FileOpener open_file = systemOpen;
 };
 
 class UnreadableFile : public ConfigFileStoreTest,
@@ -228,20 +237,23 @@ TEST_P(UnreadableFile, isSaid_readsDefaults_andIsNeverReplacedBySaving) {
     fs::create_directories(file.parent_path());
     GetParam().make(file);
     const auto kind_before = fs::symlink_status(file).type();
+    const std::string bytes_before = kind_before == fs::file_type::regular ? readAll(file) : "";
+    const FileOpener open_file = GetParam().open_file;
     {
-        const ConfigFileStore store(file);
+        const ConfigFileStore store(file, open_file);
         ASSERT_TRUE(store.readProblem().has_value());
         EXPECT_EQ(store.readProblem()->path, file);
         EXPECT_EQ(store.readProblem()->reason, GetParam().reason);
     }
-    auto model = load();
+    auto model = load(open_file);
     EXPECT_EQ(model->value(S::ToneSpd), 50);
     model->setValue(S::ToneSpd, 90);
-    EXPECT_FALSE(SaveSettings(*model, *std::make_unique<ConfigFileStore>(file), sink));
+    EXPECT_FALSE(SaveSettings(*model, *std::make_unique<ConfigFileStore>(file, open_file), sink));
     ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_NE(sink.messages[0].find(GetParam().reason), std::string::npos) << sink.messages[0];
     EXPECT_EQ(fs::symlink_status(file).type(), kind_before);
     if (kind_before == fs::file_type::regular) {
-        EXPECT_EQ(readAll(file), "\x01\x02\xff\xfe garbage\n");
+        EXPECT_EQ(readAll(file), bytes_before);
     }
 }
 
@@ -256,7 +268,11 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"Fifo", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); },
                        "通常のファイルではありません（FIFO やデバイスなど）"},
         UnreadableCase{"LoopOfLinks", [](const fs::path& f) { fs::create_symlink(f, f); },
-                       "Too many levels of symbolic links"}),
+                       "Too many levels of symbolic links"},
+        UnreadableCase{
+            "NoPermission",
+            [](const fs::path& f) { writeAll(f, "[ENV]\nToneSpd=70\n[MODE]\nRMode=4\n"); },
+            "Permission denied", refusingReads}),
     [](const testing::TestParamInfo<UnreadableCase>& param_info) {
         return std::string(param_info.param.name);
     });

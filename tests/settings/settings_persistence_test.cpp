@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace tavy {
 namespace {
@@ -27,62 +28,63 @@ protected:
     std::unique_ptr<SettingsModel> model;
 };
 
-TEST_F(SettingsPersistenceTest, withoutEnvSection_everySettingTakesItsDefault) {
-    store.values["MODE/ToneSpd"] = "120"; // another section plays no part
+// One stored ENV value (nullptr: none stored) and what it loads as, on a machine with every
+// device. A value in another section plays no part.
+struct StoredValueRow {
+    SettingId id;
+    const char* stored;
+    int expected;
+};
+
+TEST_F(SettingsPersistenceTest, eachStoredValue_loadsByItsControlsRule) {
+    const StoredValueRow rows[] = {
+        // Missing: the default.
+        {S::SndSel, nullptr, 1},
+        {S::BeepMod, nullptr, 1},
+        {S::MidiDev, nullptr, 0},
+        {S::ToneSpd, nullptr, 50},
+        {S::ToneNo, nullptr, 81},
+        {S::ToneKey, nullptr, 81},
+        {S::ToneVol, nullptr, 100},
+        {S::SendAutoCR, nullptr, 1},
+        {S::RndCount, nullptr, 5},
+        {S::RndCntMin, nullptr, 2},
+        {S::CM_Mode, nullptr, 1},
+        {S::KeepMod, nullptr, 0},
+        // Not a number: the default; a boolean is any non-zero number.
+        {S::ToneSpd, "abc", 50},
+        {S::ToneVol, "99999999999", 100},
+        {S::CrTime, "", 1},
+        {S::CM_Mode, "x", 1},
+        {S::RndRandom, "2", 1},
+        {S::KeepMod, "-1", 1},
+        // Out of range: the control's rule (clamped, or no entry chosen).
+        {S::ToneSpd, "1000", 500},
+        {S::ToneKey, "3", 15},
+        {S::DispMod, "9", 3},
+        {S::KIMode, "-4", -1},
+        {S::SendAutoCR, "7", -1},
+        {S::RSDev, "-1", -1},
+        {S::DSndDev, "3", -1},
+        {S::JoyDev, "5", -1},
+        {S::FonSize, "30", 30},
+    };
+    for (const StoredValueRow& row : rows) {
+        const std::string name(settingSpec(row.id).name);
+        SCOPED_TRACE(name + "=" + (row.stored ? row.stored : "(none)"));
+        store.values.clear();
+        store.values["MODE/" + name] = "120";
+        if (row.stored) store.set(name, row.stored);
+        createOnFullMachine();
+        EXPECT_EQ(model->value(row.id), row.expected);
+    }
+}
+
+TEST_F(SettingsPersistenceTest, withoutEnvSection_textsTakeTheirDefaults_silently) {
     createOnFullMachine();
-    EXPECT_EQ(model->value(S::SndSel), 1);
-    EXPECT_EQ(model->value(S::BeepMod), 1);
-    EXPECT_EQ(model->value(S::MidiDev), 0);
-    EXPECT_EQ(model->value(S::ToneSpd), 50);
-    EXPECT_EQ(model->value(S::ToneNo), 81);
-    EXPECT_EQ(model->value(S::ToneKey), 81);
-    EXPECT_EQ(model->value(S::ToneVol), 100);
-    EXPECT_EQ(model->value(S::SendAutoCR), 1);
-    EXPECT_EQ(model->value(S::RndCount), 5);
-    EXPECT_EQ(model->value(S::RndCntMin), 2);
-    EXPECT_EQ(model->value(S::CM_Mode), 1);
-    EXPECT_EQ(model->value(S::KeepMod), 0);
     EXPECT_EQ(model->text(S::DataDir), "/opt/tavy/DATA/");
     EXPECT_EQ(model->text(S::KbdMem1), "HR HR [BT] ");
     EXPECT_TRUE(sink.messages.empty());
-}
-
-TEST_F(SettingsPersistenceTest, unreadableNumbers_readAsDefaults_andBooleansAreAnyNonZero) {
-    store.set("ToneSpd", "abc");
-    store.set("ToneVol", "99999999999");
-    store.set("CrTime", "");
-    store.set("RndRandom", "2");
-    store.set("CM_Mode", "x");
-    store.set("KeepMod", "-1");
-    createOnFullMachine();
-    EXPECT_EQ(model->value(S::ToneSpd), 50);
-    EXPECT_EQ(model->value(S::ToneVol), 100);
-    EXPECT_EQ(model->value(S::CrTime), 1);
-    EXPECT_EQ(model->value(S::RndRandom), 1);
-    EXPECT_EQ(model->value(S::CM_Mode), 1);
-    EXPECT_EQ(model->value(S::KeepMod), 1);
-}
-
-TEST_F(SettingsPersistenceTest, storedValuesOutOfRange_followTheirControlsRule) {
-    store.set("ToneSpd", "1000");
-    store.set("ToneKey", "3");
-    store.set("DispMod", "9");
-    store.set("KIMode", "-4");
-    store.set("SendAutoCR", "7");
-    store.set("RSDev", "-1");
-    store.set("DSndDev", "3");
-    store.set("JoyDev", "5");
-    store.set("FonSize", "30");
-    createOnFullMachine();
-    EXPECT_EQ(model->value(S::ToneSpd), 500);
-    EXPECT_EQ(model->value(S::ToneKey), 15);
-    EXPECT_EQ(model->value(S::DispMod), 3);
-    EXPECT_EQ(model->value(S::KIMode), -1);
-    EXPECT_EQ(model->value(S::SendAutoCR), -1);
-    EXPECT_EQ(model->value(S::RSDev), -1);
-    EXPECT_EQ(model->value(S::DSndDev), -1);
-    EXPECT_EQ(model->value(S::JoyDev), -1);
-    EXPECT_EQ(model->value(S::FonSize), 30);
 }
 
 struct SndSelCase {

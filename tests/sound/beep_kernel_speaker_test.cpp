@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <linux/input.h>
 #include <string>
 #include <vector>
@@ -54,35 +55,50 @@ protected:
     SpeakerSearchPaths m_paths;
 };
 
-TEST_F(SpeakerFolders, findSpeaker_picksThePcSpeakerInputDevice_amongOthers) {
-    addInputDevice("event0", "AT Translated Set 2 keyboard");
-    const std::string node = addInputDevice("event4", "PC Speaker");
-    const SpeakerDevice device = findSpeaker(m_paths);
-    EXPECT_EQ(device.kind, SpeakerDevice::Kind::InputEvent);
-    EXPECT_EQ(device.path, node);
-}
-
-TEST_F(SpeakerFolders, findSpeaker_acceptsThePcspkrByPathLink) {
-    fs::create_directories(m_root / "dev" / "by-path");
-    const fs::path link = m_root / "dev" / "by-path" / "platform-pcspkr-event-spkr";
-    std::ofstream{link};
-    const SpeakerDevice device = findSpeaker(m_paths);
-    EXPECT_EQ(device.kind, SpeakerDevice::Kind::InputEvent);
-    EXPECT_EQ(device.path, link.string());
-}
-
-TEST_F(SpeakerFolders, findSpeaker_findsNothing_whenNoSpeakerIsListed) {
-    addInputDevice("event0", "AT Translated Set 2 keyboard");
-    std::ofstream(m_root / "console"); // a console that accepts writes proves no speaker
-    EXPECT_EQ(findSpeaker(m_paths).kind, SpeakerDevice::Kind::None);
-}
-
-TEST_F(SpeakerFolders, findSpeaker_findsNothing_whenTheListedSpeakerCannotBeOpened) {
-    // Listed by the kernel, but its node is not there (or not ours), and the console is no tty.
-    fs::create_directories(m_root / "sys" / "event2" / "device");
-    std::ofstream(m_root / "sys" / "event2" / "device" / "name") << "PC Speaker\n";
-    std::ofstream(m_root / "console");
-    EXPECT_EQ(findSpeaker(m_paths).kind, SpeakerDevice::Kind::None);
+// What the kernel lists, and the device findSpeaker takes from it (none: an empty path).
+TEST_F(SpeakerFolders, findSpeaker_takesTheListedSpeakerThatOpens) {
+    const struct {
+        const char* what;
+        std::function<std::string()> layOut; // returns the node expected, "" for none
+    } rows[] = {
+        {"the PC speaker among other input devices",
+         [&] {
+             addInputDevice("event0", "AT Translated Set 2 keyboard");
+             return addInputDevice("event4", "PC Speaker");
+         }},
+        {"the pcspkr's by-path link",
+         [&] {
+             fs::create_directories(m_root / "dev" / "by-path");
+             const fs::path link = m_root / "dev" / "by-path" / "platform-pcspkr-event-spkr";
+             std::ofstream{link};
+             return link.string();
+         }},
+        {"no speaker listed (a console that accepts writes proves none)",
+         [&] {
+             addInputDevice("event0", "AT Translated Set 2 keyboard");
+             std::ofstream(m_root / "console");
+             return std::string();
+         }},
+        {"a listed speaker whose node is not there, and a console that is no tty",
+         [&] {
+             fs::create_directories(m_root / "sys" / "event2" / "device");
+             std::ofstream(m_root / "sys" / "event2" / "device" / "name") << "PC Speaker\n";
+             std::ofstream(m_root / "console");
+             return std::string();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        const std::string node = row.layOut();
+        const SpeakerDevice device = findSpeaker(m_paths);
+        EXPECT_EQ(device.kind,
+                  node.empty() ? SpeakerDevice::Kind::None : SpeakerDevice::Kind::InputEvent);
+        if (!node.empty()) {
+            EXPECT_EQ(device.path, node);
+        }
+    }
 }
 
 TEST_F(SpeakerFolders, surveySpeaker_findsADosVSpeaker_onlyWhereOneCanBeDriven) {

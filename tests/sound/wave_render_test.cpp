@@ -15,8 +15,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,10 +165,28 @@ TEST(AudioFileWriterTest, roundsEverySampleToItsLevel_acrossBlocks) {
         int level;
     };
     const Case cases[] = {
-        {0.0f, 0},           {0.5f / 128, 1}, {-0.5f / 128, -1}, {0.49f / 128, 0},
-        {-0.49f / 128, 0},   {1.5f / 128, 2}, {-1.5f / 128, -2}, {126.5f / 128, 127},
-        {127.5f / 128, 127}, {1.0f, 127},     {-1.0f, -128},     {-128.5f / 128, -128},
-        {4.0f, 127},         {-4.0f, -128},   {0.3f, 38},        {-0.3f, -38},
+        {0.0f, 0},
+        {0.5f / 128, 1},
+        {-0.5f / 128, -1},
+        {0.49f / 128, 0},
+        {-0.49f / 128, 0},
+        {1.5f / 128, 2},
+        {-1.5f / 128, -2},
+        {126.5f / 128, 127},
+        {127.5f / 128, 127},
+        {1.0f, 127},
+        {-1.0f, -128},
+        {-128.5f / 128, -128},
+        {4.0f, 127},
+        {-4.0f, -128},
+        {0.3f, 38},
+        {-0.3f, -38},
+        // Just under a half level stays below; no level is lost to the sum's rounding.
+        {std::nextafter(0.5f, 0.0f) / 128, 0},
+        {-std::nextafter(0.5f, 0.0f) / 128, 0},
+        {std::nextafter(126.5f, 0.0f) / 128, 126},
+        // A sample that is not a number is the lowest level, never an arbitrary byte.
+        {std::numeric_limits<float>::quiet_NaN(), -128},
     };
     // More frames than one block holds, each the case of its position.
     constexpr int kFrames = 600'000;
