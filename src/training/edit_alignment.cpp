@@ -10,6 +10,11 @@ namespace {
 
 // The largest table aligned in one block, in cells (a byte of direction each).
 constexpr std::size_t kBlockCells = std::size_t{1} << 22;
+// The largest band of the table tried around its diagonal, in cells (two bits of direction each:
+// 64 MiB).
+constexpr std::size_t kBandCells = std::size_t{1} << 28;
+// The first half-width of the band; it doubles until the band holds the best path.
+constexpr std::size_t kFirstBand = 32;
 // Never cheaper than a deletion and an insertion.
 constexpr int kSpaceSwapCost = 3;
 
@@ -21,8 +26,18 @@ public:
         : m_sent(sent), m_copy(copy), m_space(space) {}
 
     std::vector<EditStep> run() {
-        m_steps.reserve(std::max(m_sent.size(), m_copy.size()));
-        align(0, m_sent.size(), 0, m_copy.size());
+        const std::size_t n = m_sent.size();
+        const std::size_t m = m_copy.size();
+        m_steps.reserve(std::max(n, m));
+        if ((n + 1) * (m + 1) > kBlockCells) {
+            // A copy is mostly right: its best path keeps near the diagonal.
+            const std::size_t skew = n > m ? n - m : m - n;
+            for (std::size_t band = kFirstBand; (n + 1) * (2 * band + skew + 1) <= kBandCells;
+                 band *= 2) {
+                if (alignBand(band)) return std::move(m_steps);
+            }
+        }
+        align(0, n, 0, m);
         return std::move(m_steps);
     }
 
@@ -100,6 +115,87 @@ private:
                 diagonal = down;
             }
         }
+    }
+
+    // The table within `band` of the diagonals from the start and to the end. The path is taken
+    // when it is provably the best: leaving the band costs at least 2 (band + 1) + skew edits.
+    bool alignBand(std::size_t band) {
+        enum : std::uint8_t { kDiagonal, kUp, kLeft };
+        constexpr int kOut = std::numeric_limits<int>::max() / 2;
+        const auto n = static_cast<std::ptrdiff_t>(m_sent.size());
+        const auto m = static_cast<std::ptrdiff_t>(m_copy.size());
+        const auto k = static_cast<std::ptrdiff_t>(band);
+        const std::ptrdiff_t low = std::min<std::ptrdiff_t>(0, m - n) - k; // offset j - i
+        const std::ptrdiff_t high = std::max<std::ptrdiff_t>(0, m - n) + k;
+        const auto width = static_cast<std::size_t>(high - low + 1);
+        m_directions.assign((static_cast<std::size_t>(n + 1) * width + 3) / 4, 0);
+        const auto setDirection = [this](std::size_t cell, std::uint8_t direction) {
+            m_directions[cell / 4] |= static_cast<std::uint8_t>(direction << (2 * (cell % 4)));
+        };
+        const auto directionAt = [this](std::size_t cell) {
+            return static_cast<std::uint8_t>((m_directions[cell / 4] >> (2 * (cell % 4))) & 3);
+        };
+        std::vector<int> previous(width, kOut);
+        std::vector<int> current(width, kOut);
+        for (std::ptrdiff_t i = 0; i <= n; ++i) {
+            std::fill(current.begin(), current.end(), kOut);
+            const std::ptrdiff_t j_first = std::max<std::ptrdiff_t>(0, i + low);
+            const std::ptrdiff_t j_last = std::min(m, i + high);
+            for (std::ptrdiff_t j = j_first; j <= j_last; ++j) {
+                const auto at = static_cast<std::size_t>(j - i - low);
+                std::uint8_t direction = kDiagonal;
+                if (i == 0 && j == 0) {
+                    current[at] = 0;
+                    continue;
+                }
+                int cost = kOut;
+                if (i > 0 && j > 0)
+                    cost = previous[at] + substitution(m_sent[static_cast<std::size_t>(i - 1)],
+                                                       m_copy[static_cast<std::size_t>(j - 1)]);
+                if (i > 0 && at + 1 < width && previous[at + 1] + 1 < cost) {
+                    cost = previous[at + 1] + 1;
+                    direction = kUp;
+                }
+                if (j > 0 && at > 0 && current[at - 1] + 1 < cost) {
+                    cost = current[at - 1] + 1;
+                    direction = kLeft;
+                }
+                current[at] = cost;
+                setDirection(static_cast<std::size_t>(i) * width + at, direction);
+            }
+            std::swap(previous, current);
+        }
+        const int best = previous[static_cast<std::size_t>(m - n - low)];
+        if (best > 2 * static_cast<int>(band + 1) + static_cast<int>(high - low) - 2 * k)
+            return false;
+
+        std::ptrdiff_t i = n;
+        std::ptrdiff_t j = m;
+        while (i > 0 || j > 0) {
+            const auto at = static_cast<std::size_t>(j - i - low);
+            const auto si = static_cast<std::size_t>(i);
+            const auto cj = static_cast<std::size_t>(j);
+            switch (directionAt(si * width + at)) {
+            case kDiagonal: {
+                --i;
+                --j;
+                const bool same = m_sent[si - 1] == m_copy[cj - 1];
+                m_steps.push_back(
+                    {same ? EditKind::Match : EditKind::Substitution, si - 1, cj - 1});
+                break;
+            }
+            case kUp:
+                --i;
+                m_steps.push_back({EditKind::Deletion, si - 1, cj});
+                break;
+            default:
+                --j;
+                m_steps.push_back({EditKind::Insertion, si, cj - 1});
+                break;
+            }
+        }
+        std::reverse(m_steps.begin(), m_steps.end());
+        return true;
     }
 
     // The whole table of a small block, with a direction per cell, then the path back.

@@ -7,8 +7,10 @@
 // a character or a character by a space (such a pair is a deletion and an insertion), so a missing
 // word gap never shifts the characters around it.
 //
-// Time O(n·m); memory O(n + m) beyond a bounded block (Hirschberg's split above it), so an hour of
-// copy at any speed aligns without holding the whole table.
+// A copy that is mostly right is aligned in a band around the diagonal, widened until the band
+// provably holds the best path: time and memory O(n·e) for e edits. Beyond a bounded band, the
+// table is split in halves (Hirschberg): time O(n·m), memory O(n + m), so an hour of copy at any
+// speed and of any quality aligns without holding the whole table.
 //
 // Pure function; any thread.
 
