@@ -8,11 +8,6 @@ namespace tavy {
 
 namespace {
 
-// The largest table aligned in one block, in cells (a byte of direction each).
-constexpr std::size_t kBlockCells = std::size_t{1} << 22;
-// The largest band of the table tried around its diagonal, in cells (two bits of direction each:
-// 64 MiB).
-constexpr std::size_t kBandCells = std::size_t{1} << 28;
 // The first half-width of the band; it doubles until the band holds the best path.
 constexpr std::size_t kFirstBand = 32;
 // Never cheaper than a deletion and an insertion.
@@ -22,18 +17,18 @@ using Keys = std::span<const std::uint32_t>;
 
 class Aligner {
 public:
-    Aligner(Keys sent, Keys copy, std::uint32_t space)
-        : m_sent(sent), m_copy(copy), m_space(space) {}
+    Aligner(Keys sent, Keys copy, std::uint32_t space, const AlignmentLimits& limits)
+        : m_sent(sent), m_copy(copy), m_space(space), m_limits(limits) {}
 
     std::vector<EditStep> run() {
         const std::size_t n = m_sent.size();
         const std::size_t m = m_copy.size();
         m_steps.reserve(std::max(n, m));
-        if ((n + 1) * (m + 1) > kBlockCells) {
+        if ((n + 1) * (m + 1) > m_limits.block_cells) {
             // A copy is mostly right: its best path keeps near the diagonal.
             const std::size_t skew = n > m ? n - m : m - n;
-            for (std::size_t band = kFirstBand; (n + 1) * (2 * band + skew + 1) <= kBandCells;
-                 band *= 2) {
+            for (std::size_t band = kFirstBand;
+                 (n + 1) * (2 * band + skew + 1) <= m_limits.band_cells; band *= 2) {
                 if (alignBand(band)) return std::move(m_steps);
             }
         }
@@ -58,7 +53,7 @@ private:
                 m_steps.push_back({EditKind::Deletion, s, c0});
             return;
         }
-        if ((s1 - s0 + 1) * (c1 - c0 + 1) <= kBlockCells || s1 - s0 == 1) {
+        if ((s1 - s0 + 1) * (c1 - c0 + 1) <= m_limits.block_cells || s1 - s0 == 1) {
             alignBlock(s0, s1, c0, c1);
             return;
         }
@@ -261,6 +256,7 @@ private:
     Keys m_sent;
     Keys m_copy;
     std::uint32_t m_space;
+    AlignmentLimits m_limits;
     std::vector<EditStep> m_steps;
     std::vector<int> m_forward;
     std::vector<int> m_backward;
@@ -269,8 +265,9 @@ private:
 
 } // namespace
 
-std::vector<EditStep> alignEdits(Keys sent, Keys copy, std::uint32_t space) {
-    return Aligner(sent, copy, space).run();
+std::vector<EditStep> alignEdits(Keys sent, Keys copy, std::uint32_t space,
+                                 const AlignmentLimits& limits) {
+    return Aligner(sent, copy, space, limits).run();
 }
 
 } // namespace tavy

@@ -31,8 +31,15 @@ struct EditStep {
     std::size_t copy;
 };
 
+// How much table each way of aligning may hold, in cells.
+struct AlignmentLimits {
+    std::size_t block_cells = std::size_t{1} << 22; // the whole table at once (a byte a cell)
+    std::size_t band_cells = std::size_t{1} << 28;  // a band around the diagonal (2 bits a cell)
+};
+
 // Keys equal to `space` are the word gaps.
 std::vector<EditStep> alignEdits(std::span<const std::uint32_t> sent,
-                                 std::span<const std::uint32_t> copy, std::uint32_t space);
+                                 std::span<const std::uint32_t> copy, std::uint32_t space,
+                                 const AlignmentLimits& limits = {});
 
 } // namespace tavy
