@@ -42,7 +42,7 @@ public:
 
     void writeSummary(TimeNs t, double unit_ms) {
         if (!m_timing) return;
-        const SendingTimingSummary summary = m_summary.summary();
+        const SendingTimingSummary summary = m_summary.summary(unit_ms);
         Json j{{"t", t / kNsPerMs}, {"ev", "timing"}, {"unit_ms", rounded(unit_ms)}};
         for (int i = 0; i < kKeyedElementKinds; ++i) {
             const auto kind = static_cast<KeyedElement>(i);

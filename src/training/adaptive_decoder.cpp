@@ -3,6 +3,7 @@
 #include "engine/code_tables.h"
 #include "engine/show_char_sink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,8 +13,13 @@ namespace {
 constexpr double kDashDots = 3.0;
 constexpr double kLetterGapDots = 3.0;
 constexpr double kWordGapDots = 7.0;
-// A silence longer than this many learnt word gaps is a pause, not a word gap of the hand.
+// A silence longer than this many learnt word gaps is a pause, not a word gap of the hand; until
+// the word gaps are known, one longer than this many dots.
 constexpr double kPauseWordGaps = 2.0;
+constexpr double kPauseDots = 50.0;
+// A word gap is at least this many element gaps, whatever the learnt letter and word gaps say:
+// after a change of speed the element gaps, the most frequent, are learnt first.
+constexpr double kLeastWordGapElementGaps = 4.0;
 
 double msOf(TimeNs ns) {
     return static_cast<double>(ns) / static_cast<double>(kNsPerMs);
@@ -27,7 +33,7 @@ AdaptiveDecoder::AdaptiveDecoder(const AdaptiveDecoderConfig& config, AdaptiveDe
     : m_config(config), m_sink(sink),
       m_marks(config.first_unit_ms, kDashDots * config.first_unit_ms),
       m_gaps(config.first_unit_ms, kLetterGapDots * config.first_unit_ms),
-      m_word_gap_ms(kWordGapDots * config.first_unit_ms) {}
+      m_words(kLetterGapDots * config.first_unit_ms, kWordGapDots * config.first_unit_ms) {}
 
 void AdaptiveDecoder::keyDown(TimeNs t) {
     if (m_down) return;
@@ -40,10 +46,10 @@ void AdaptiveDecoder::keyDown(TimeNs t) {
             measured(KeyedElement::ElementGap, t, gap_ms);
         } else if (gap_ms < wordThresholdMs()) {
             m_gaps.learn(gap_ms, true);
+            m_words.learn(gap_ms, false);
             measured(KeyedElement::LetterGap, t, gap_ms);
-        } else if (gap_ms <= kPauseWordGaps * m_word_gap_ms) {
-            m_word_gap_ms += 0.1 * (gap_ms - m_word_gap_ms);
-            m_word_gap_learnt = true;
+        } else if (gap_ms <= pauseMs()) {
+            m_words.learn(gap_ms, true);
             measured(KeyedElement::WordGap, t, gap_ms);
         }
     }
@@ -62,10 +68,9 @@ void AdaptiveDecoder::keyUp(TimeNs t) {
     m_marks.learn(mark_ms, dash);
     // Until the gaps show their own groups, they follow the dot.
     m_gaps.guess(m_marks.low(), kLetterGapDots * m_marks.low());
-    if (!m_word_gap_learnt) m_word_gap_ms = kWordGapDots * m_gaps.low();
+    m_words.guess(m_gaps.high(), m_gaps.high() * kWordGapDots / kLetterGapDots);
     if (m_mark_count < kMaxMarks) {
         m_mark_ms[static_cast<std::size_t>(m_mark_count)] = mark_ms;
-        m_dash[static_cast<std::size_t>(m_mark_count)] = dash;
         ++m_mark_count;
     } else {
         m_overflow = true;
@@ -90,6 +95,14 @@ void AdaptiveDecoder::finish(TimeNs t) {
     if (m_mark_count > 0) completeCharacter(t);
 }
 
+double AdaptiveDecoder::wordThresholdMs() const {
+    return std::max(m_words.threshold(), kLeastWordGapElementGaps * m_gaps.low());
+}
+
+double AdaptiveDecoder::pauseMs() const {
+    return m_words.confirmed() ? kPauseWordGaps * m_words.high() : kPauseDots * m_marks.low();
+}
+
 void AdaptiveDecoder::measured(KeyedElement kind, TimeNs end, double ms) {
     m_sink.elementMeasured({kind, end, ms, ms / unitMs()});
 }
@@ -97,7 +110,7 @@ void AdaptiveDecoder::measured(KeyedElement kind, TimeNs end, double ms) {
 std::uint32_t AdaptiveDecoder::patternOf(int from, int to, int flipped) const {
     std::uint32_t pattern = 0;
     for (int i = from; i < to; ++i) {
-        const bool dash = m_dash[static_cast<std::size_t>(i)] != (i == flipped);
+        const bool dash = m_marks.isHigh(m_mark_ms[static_cast<std::size_t>(i)]) != (i == flipped);
         pattern = (pattern << 2) | (dash ? 2u : 1u);
     }
     return pattern;

@@ -6,15 +6,19 @@
 //
 //   - A mark is a dash when it is longer than the midpoint of the learnt dot and dash; a gap
 //     ends the character when the silence passes the midpoint of the learnt element and letter
-//     gaps, and is a word gap past the midpoint of the letter and word gaps. Both kinds of
-//     boundary follow the hand (see TwoClusters), starting from a guess of the speed.
+//     gaps, and is a word gap past the midpoint of the letter and word gaps. Each boundary follows
+//     the hand (see TwoClusters), starting from a guess of the speed; until the hand has shown
+//     its gaps, they follow its dot (1, 3 and 7 dots). A character's marks are read when it
+//     ends, with what was learnt by then.
 //   - A character whose elements make no code is mended by the one decision that was nearest its
 //     boundary and gives a code: a mark taken the other way, or a gap read as a letter gap.
 //     When nothing gives a code, the character is dropped, as the send-practice decoder does.
 //   - Every element is measured against the learnt unit, half of the hand's dot cycle (the learnt
 //     dot plus the learnt element gap), for the feedback on the sender's timing.
-//   - A silence past twice the learnt word gap is a pause: it ends the word, but is neither learnt
-//     nor measured.
+//   - A silence past twice the learnt word gap (before that, past 50 dots) is a pause: it ends
+//     the word, but is neither learnt nor measured.
+//   - A guess far from the hand (half or twice its speed, or much longer gaps) may cost the first
+//     word or two.
 //
 // One thread at a time (the thread that sees the edges); no allocation, no blocking.
 
@@ -63,17 +67,14 @@ public:
     // The end of the session at `t`: a character still open is completed.
     void finish(TimeNs t);
 
+    // The learnt unit: half of the hand's dot cycle.
     double unitMs() const { return (m_marks.low() + m_gaps.low()) / 2; }
-    double dotMs() const { return m_marks.low(); }
-    double dashMs() const { return m_marks.high(); }
-    double elementGapMs() const { return m_gaps.low(); }
-    double letterGapMs() const { return m_gaps.high(); }
-    double wordGapMs() const { return m_word_gap_ms; }
 
 private:
     static constexpr int kMaxMarks = 16;
 
-    double wordThresholdMs() const { return (m_gaps.high() + m_word_gap_ms) / 2; }
+    double wordThresholdMs() const;
+    double pauseMs() const;
     void measured(KeyedElement kind, TimeNs end, double ms);
     void completeCharacter(TimeNs t);
     bool postPattern(std::uint32_t pattern, TimeNs t);
@@ -83,8 +84,7 @@ private:
     AdaptiveDecoderSink& m_sink;
     TwoClusters m_marks; // dot, dash
     TwoClusters m_gaps;  // element gap, letter gap
-    double m_word_gap_ms;
-    bool m_word_gap_learnt = false;
+    TwoClusters m_words; // letter gap, word gap
 
     bool m_down = false;
     bool m_seen_up = false; // a key-up happened: the silence since m_up_t is a gap
@@ -96,7 +96,6 @@ private:
     int m_mark_count = 0;
     bool m_overflow = false;
     std::array<double, kMaxMarks> m_mark_ms{};
-    std::array<bool, kMaxMarks> m_dash{};
     std::array<double, kMaxMarks> m_gap_ms{}; // the gap before each mark (from the second)
 };
 

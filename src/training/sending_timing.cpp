@@ -8,18 +8,20 @@ namespace tavy {
 void SendingTiming::add(const MeasuredElement& element) {
     Sums& s = m_sums[static_cast<std::size_t>(element.kind)];
     ++s.count;
-    s.sum += element.units;
-    s.squares += element.units * element.units;
+    s.sum += element.ms;
+    s.squares += element.ms * element.ms;
 }
 
-SendingTimingSummary SendingTiming::summary() const {
+SendingTimingSummary SendingTiming::summary(double unit_ms) const {
     SendingTimingSummary out;
+    out.unit_ms = unit_ms;
+    if (unit_ms <= 0) return out;
     for (std::size_t i = 0; i < m_sums.size(); ++i) {
         const Sums& s = m_sums[i];
         if (s.count == 0) continue;
         const double mean = s.sum / s.count;
         const double variance = std::max(0.0, s.squares / s.count - mean * mean);
-        out.kinds[i] = {s.count, mean, std::sqrt(variance)};
+        out.kinds[i] = {s.count, mean / unit_ms, std::sqrt(variance) / unit_ms};
     }
     const double dot = out.of(KeyedElement::Dot).mean_units;
     const double dash = out.of(KeyedElement::Dash).mean_units;

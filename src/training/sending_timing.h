@@ -1,6 +1,7 @@
 #pragma once
-// The summary of one practice's sending: each kind of element the decoder measured (in the learnt
-// unit), and the figures of the hand.
+// The summary of one practice's sending: each kind of element the decoder measured, in the unit
+// learnt by the practice's end (so the first elements, measured while the decoder was still
+// learning, count as exactly as the last), and the figures of the hand.
 //   dash_dot_ratio   mean dash / mean dot (3 on paper)
 //   weight_percent   mean dot / (mean dot + mean element gap) × 100: 50 is even keying, more is
 //                    heavy (long marks, short spaces)
@@ -23,6 +24,7 @@ struct ElementFigures {
 
 struct SendingTimingSummary {
     std::array<ElementFigures, kKeyedElementKinds> kinds; // by KeyedElement
+    double unit_ms = 0;
     double dash_dot_ratio = 0;
     double weight_percent = 0;
 
@@ -34,7 +36,7 @@ struct SendingTimingSummary {
 class SendingTiming {
 public:
     void add(const MeasuredElement& element);
-    SendingTimingSummary summary() const;
+    SendingTimingSummary summary(double unit_ms) const;
 
 private:
     struct Sums {

@@ -13,8 +13,10 @@ constexpr double kLearnRate = 0.1;
 // A split is clear when the long group is at least this many times the short one (dash/dot and
 // letter/element gap are 3 on paper) ...
 constexpr double kClearRatio = 2.0;
-// ... both groups hold at least this many durations ...
+// ... both groups hold at least this many durations (fewer for the first split, so a new hand
+// is found within its first character or two) ...
 constexpr std::size_t kLeastGroup = 3;
+constexpr std::size_t kLeastFirstGroup = 2;
 // ... and, to replace means already confirmed, the groups are this far apart for their scatter.
 constexpr double kSeparationSpreads = 3.0;
 } // namespace
@@ -35,7 +37,8 @@ void TwoClusters::learn(double value, bool high) {
 }
 
 void TwoClusters::recluster() {
-    if (m_count < 2 * kLeastGroup) return;
+    const std::size_t least = m_confirmed ? kLeastGroup : kLeastFirstGroup;
+    if (m_count < 2 * least) return;
     std::array<double, kRecent> sorted = m_recent;
     const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(m_count);
     std::sort(sorted.begin(), end);
@@ -59,7 +62,7 @@ void TwoClusters::recluster() {
             best = k;
         }
     }
-    if (best < kLeastGroup || m_count - best < kLeastGroup) return;
+    if (best < least || m_count - best < least) return;
 
     const auto spread = [&](std::size_t from, std::size_t to, double& mean) {
         double sum = 0;
