@@ -2,9 +2,12 @@
 
 #include "cli/exit_status.h"
 #include "cli/output_file.h"
+#include "engine/tone_params.h"
+#include "settings/setting_table.h"
 #include "training/adaptive_decoder.h"
 #include "training/sending_timing.h"
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -67,16 +70,37 @@ private:
     SendingTiming m_summary;
 };
 
+// The decoder's first guess of the unit: the --speed given, else its own (100 cpm).
+std::optional<double> firstUnitMs(const std::optional<std::string>& speed) {
+    if (!speed) return AdaptiveDecoderConfig{}.first_unit_ms;
+    const SettingSpec& spec = settingSpec(SettingId::ToneSpdExe);
+    int cpm = 0;
+    const auto [end, ec] = std::from_chars(speed->data(), speed->data() + speed->size(), cpm);
+    if (ec != std::errc() || end != speed->data() + speed->size() || cpm < spec.min_value ||
+        cpm > spec.max_value)
+        return std::nullopt;
+    return static_cast<double>(unitMsForSpeed(cpm));
+}
+
 } // namespace
 
 int runAdaptiveDecode(const DecodeOptions& options, const std::vector<KeyChange>& keys,
                       std::ostream& out, std::ostream& err) {
     const SessionOptions& session = options.session;
     if (session.wavPath || session.audio || session.memoPath || session.realClock ||
-        session.traceOutput)
+        session.traceOutput || !session.sets.empty())
         return badArgument(err, "--decoder adaptive decodes the script's edges as they stand: "
-                                "--wav, --audio, --memo, --clock real and --trace-output do not "
-                                "apply");
+                                "--set, --wav, --audio, --memo, --clock real and --trace-output "
+                                "do not apply");
+    AdaptiveDecoderConfig config;
+    if (const auto unit_ms = firstUnitMs(session.speed)) {
+        config.first_unit_ms = *unit_ms;
+    } else {
+        const SettingSpec& spec = settingSpec(SettingId::ToneSpdExe);
+        return badArgument(err, "--speed: a whole number of characters per minute from " +
+                                    std::to_string(spec.min_value) + " to " +
+                                    std::to_string(spec.max_value));
+    }
     std::unique_ptr<OutputFile> events_file;
     std::ostream* events = nullptr;
     if (session.eventsPath && *session.eventsPath == "-") {
@@ -92,7 +116,7 @@ int runAdaptiveDecode(const DecodeOptions& options, const std::vector<KeyChange>
     }
 
     AdaptiveTimeline timeline(events, options.timing);
-    AdaptiveDecoder decoder(AdaptiveDecoderConfig{}, timeline);
+    AdaptiveDecoder decoder(config, timeline);
     for (const KeyChange& change : keys) {
         if (change.bits != 0)
             decoder.keyDown(change.t);

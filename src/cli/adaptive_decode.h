@@ -1,6 +1,7 @@
 #pragma once
 // `tavy-cli decode --decoder adaptive`: the key script's edges, with their own times, decoded by
-// the decoder that learns the hand. It writes the timeline's "show" events as the send practice
+// the decoder that learns the hand, starting from the --speed given (the decoder's own guess
+// otherwise). It writes the timeline's "show" events as the send practice
 // would post them and, with --timing, the sending feedback: an "element" event for every element
 // the decoder measured and a "timing" summary at the end. It reads the edges as they stand, so
 // there is no practice thread, no sound and no memo.
