@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include "cli/check_command.h"
 #include "cli/decode_command.h"
 #include "cli/exit_status.h"
 #include "cli/play_command.h"
@@ -77,6 +78,24 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     decode_command->add_option("--tail", decode.tailMs, "stop this many ms after the last line")
         ->check(CLI::Range(std::int64_t{0}, kLongestRunMs));
 
+    std::string decoder = "straight";
+    decode_command
+        ->add_option("--decoder", decoder,
+                     "straight (the send practice's, default) or adaptive (learns the hand)")
+        ->check(CLI::IsMember({"straight", "adaptive"}));
+    decode_command->add_flag("--timing", decode.timing,
+                             "with --decoder adaptive: the sending's timing as events");
+
+    CheckOptions check;
+    CLI::App* check_command =
+        app.add_subcommand("check", "score a copy against what was sent (JSON)");
+    check_command->add_option("--sent", check.sentPath, "the sent text (- for standard input)")
+        ->required();
+    check_command->add_option("--copy", check.copyPath, "the copy (- for standard input)")
+        ->required();
+    check_command->add_option("--seconds", check.seconds, "the practice's length, for the speed")
+        ->check(CLI::Range(0.001, 86400.0));
+
     SettingsCommandOptions settings;
     CLI::App* settings_command =
         app.add_subcommand("settings", "print the device survey and the settings as loaded");
@@ -106,7 +125,11 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     if (*decode_command) {
         finishSessionOptions(decode.session, decode_extras);
+        decode.adaptive = decoder == "adaptive";
         return runDecodeCommand(decode, out, err);
+    }
+    if (*check_command) {
+        return runCheckCommand(check, out, err);
     }
     return runSettingsCommand(settings, out, err);
 }

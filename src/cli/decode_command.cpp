@@ -1,5 +1,6 @@
 #include "cli/decode_command.h"
 
+#include "cli/adaptive_decode.h"
 #include "cli/exit_status.h"
 #include "cli/input_file.h"
 #include "cli/key_script.h"
@@ -18,6 +19,10 @@ int runDecodeCommand(const DecodeOptions& options, std::ostream& out, std::ostre
     if (const auto* error = std::get_if<KeyScriptError>(&parsed))
         return badArgument(err, "--keys " + options.keysPath.string() + " line " +
                                     std::to_string(error->line) + ": " + error->reason);
+
+    if (options.adaptive)
+        return runAdaptiveDecode(options, std::get<std::vector<KeyChange>>(parsed), out, err);
+    if (options.timing) return badArgument(err, "--timing: needs --decoder adaptive");
 
     SessionPlan plan;
     plan.mode = kModeSendPractice;

@@ -42,6 +42,14 @@ struct DecodeOptions {
     SessionOptions session;
     std::filesystem::path keysPath; // --keys FILE, "-" for standard input
     std::int64_t tailMs = 10000;    // --tail MS
+    bool adaptive = false;          // --decoder adaptive (the straight-key decoder otherwise)
+    bool timing = false;            // --timing: the sending feedback as events
+};
+
+struct CheckOptions {
+    std::filesystem::path sentPath; // --sent FILE
+    std::filesystem::path copyPath; // --copy FILE
+    std::optional<double> seconds;  // --seconds N: the practice's length
 };
 
 } // namespace tavy

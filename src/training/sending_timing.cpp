@@ -1,0 +1,45 @@
+#include "training/sending_timing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavy {
+
+void SendingTiming::add(const MeasuredElement& element) {
+    Sums& s = m_sums[static_cast<std::size_t>(element.kind)];
+    ++s.count;
+    s.sum += element.ms;
+    s.squares += element.ms * element.ms;
+}
+
+SendingTimingSummary SendingTiming::summary(double unit_ms) const {
+    SendingTimingSummary out;
+    out.unit_ms = unit_ms;
+    if (unit_ms <= 0) return out;
+    for (std::size_t i = 0; i < m_sums.size(); ++i) {
+        const Sums& s = m_sums[i];
+        if (s.count == 0) continue;
+        const double mean = s.sum / s.count;
+        const double variance = std::max(0.0, s.squares / s.count - mean * mean);
+        out.kinds[i] = {s.count, mean / unit_ms, std::sqrt(variance) / unit_ms};
+    }
+    const double dot = out.of(KeyedElement::Dot).mean_units;
+    const double dash = out.of(KeyedElement::Dash).mean_units;
+    const double gap = out.of(KeyedElement::ElementGap).mean_units;
+    if (dot > 0 && dash > 0) out.dash_dot_ratio = dash / dot;
+    if (dot > 0 && gap > 0) out.weight_percent = 100.0 * dot / (dot + gap);
+    return out;
+}
+
+const char* keyedElementName(KeyedElement kind) {
+    switch (kind) {
+    case KeyedElement::Dot: return "dot";
+    case KeyedElement::Dash: return "dash";
+    case KeyedElement::ElementGap: return "element_gap";
+    case KeyedElement::LetterGap: return "letter_gap";
+    case KeyedElement::WordGap: return "word_gap";
+    }
+    return "";
+}
+
+} // namespace tavy
