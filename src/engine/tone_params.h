@@ -21,6 +21,8 @@ struct ToneParams {
     std::uint8_t ToneVol = 127; // volume 0-127
     std::uint8_t ToneEco = 0;   // MIDI reverb depth 0-127
     int SendAutoCR = 0;         // automatic line feed: 0 none, 1 short, 2 medium, 3 long
+    // Extensions, off at 0.
+    int ToneEdge = 0; // rise and fall of WAVE tones in tenths of a ms
 };
 
 // Constructor flags of the tone stream; other bits are ignored.

@@ -132,6 +132,7 @@ void ToneThread::readParameters() {
     m_params.ToneVol = static_cast<std::uint8_t>(setting(SettingId::ToneVol));
     m_params.ToneEco = static_cast<std::uint8_t>(setting(SettingId::ToneEco));
     m_params.SendAutoCR = setting(SettingId::SendAutoCR);
+    m_params.ToneEdge = setting(SettingId::ToneEdge);
 }
 
 bool ToneThread::buildStream(std::string& output_error) {

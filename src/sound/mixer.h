@@ -62,8 +62,11 @@ public:
 
     // Gives `slot` a buffer holding a copy of `samples` (whole frames of kSlotFrameBytes; a
     // partial frame at the end is left out). The buffer is published to the audio thread only once
-    // filled. False when the memory cannot be had; the slot then stays empty.
-    bool createBuffer(int slot, std::span<const std::uint8_t> samples);
+    // filled. False when the memory cannot be had; the slot then stays empty. With
+    // `keyed_edge_frames` a play of the buffer rises over that many frames and a stop falls over as
+    // many from the stop's frame (a raised cosine, see tone_edge.h); 0 starts and stops it hard.
+    bool createBuffer(int slot, std::span<const std::uint8_t> samples,
+                      std::uint32_t keyed_edge_frames = 0);
     // Whether `slot` holds a buffer.
     bool holdsBuffer(int slot) const;
     // Stops the slot and frees its buffer once no render can still read it.
@@ -125,18 +128,25 @@ private:
         std::atomic<const std::uint8_t*> data{nullptr};
         std::atomic<std::uint32_t> frames{0};
         std::atomic<std::uint32_t> serial{0};
+        std::atomic<std::uint32_t> edge_frames{0};
     };
     // A slot's playing state, the audio thread's own.
     struct Voice {
         bool playing = false;
         bool loop = false;
+        bool releasing = false;       // falling after a stop, with a keyed edge
         std::uint32_t position = 0;
         std::uint32_t serial = 0;
+        std::uint32_t edge_frames = 0; // 0: hard edges
+        std::uint32_t edge_step = 0;   // frames into the edge: edge_frames = full level
     };
 
     void push(const Command& command) noexcept;
     void apply(const Command& command) noexcept;
     void renderSegment(float* stereo, int frames) noexcept;
+    // Mixes `run` frames of a voice on a keyed edge, frame by frame; false once its fall ended.
+    bool mixEdge(Voice& voice, const std::uint8_t* in, float* out, std::uint32_t run,
+                 float scale, bool audible) noexcept;
     void waitForRenderToPass() const noexcept;
 
     std::array<SlotBuffer, kMixerSlotCount> m_buffers;

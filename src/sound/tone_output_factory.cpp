@@ -16,7 +16,7 @@ std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params, const Outpu
     case 3:
         return std::make_unique<WaveToneOutput>(
             devices.audio, params.DSndDev, params.DSndWave == 1, unitMsForSpeed(params.SpeedCpm),
-            NoteHz[params.ToneKey % kNoteCount], devices.messages, devices.trace);
+            NoteHz[params.ToneKey % kNoteCount], devices.messages, devices.trace, params.ToneEdge);
     default: return nullptr; // 0: no output, only the RTS line and the screen follow the keying
     }
 }

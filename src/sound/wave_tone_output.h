@@ -22,11 +22,13 @@ public:
     static constexpr unsigned kLongToneMs = 5000;
 
     // Opens device `device_index` and builds the three buffers at `tone_hz`: 5000 ms, `unit_ms`
-    // and 3 x `unit_ms`, sine or (when `square`) square, then starts the primary buffer. `trace`
-    // (may be null) sees every buffer play and stop. Throws ToneOutputError when a buffer cannot
-    // be made; the device is then released again.
+    // and 3 x `unit_ms`, sine or (when `square`) square, then starts the primary buffer. With
+    // `edge_tenths_ms` the dot and dash carry a shaped rise and fall inside their length and the
+    // long tone rises from its play and falls from its stop (tone_edge.h); 0 keeps hard edges.
+    // `trace` (may be null) sees every buffer play and stop. Throws ToneOutputError when a buffer
+    // cannot be made; the device is then released again.
     WaveToneOutput(AudioSystem& audio, int device_index, bool square, unsigned unit_ms, int tone_hz,
-                   MessageSink& messages, EngineTrace* trace);
+                   MessageSink& messages, EngineTrace* trace, int edge_tenths_ms = 0);
     // Stops the primary buffer, frees the three buffers, then releases the device.
     ~WaveToneOutput() override;
 

@@ -24,6 +24,10 @@ Lines parse(const std::string& text) {
     Lines lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
+        if (line.starts_with('[')) { // a section's heading
+            lines.emplace_back(line, "");
+            continue;
+        }
         const auto equals = line.find('=');
         EXPECT_NE(equals, std::string::npos) << line;
         lines.emplace_back(line.substr(0, equals), line.substr(equals + 1));
@@ -54,7 +58,8 @@ const std::vector<std::string> kPrintedNames = {
     "RndCntMin",  "RndRandom", "RndSeparator", "ToneKey",    "ToneVol",   "ToneEco",
     "CM_Mode",    "KeepMod",   "KeepWindow",   "DataDir",    "FonName",   "FonSize",
     "FonBold",    "FonItalic", "KbdMem1",      "KbdMem2",    "KbdMem3",   "KbdMem4",
-    "KbdMem5",    "KbdMem6",   "KbdMem7",      "KbdMem8",    "KbdMem9",   "KbdMem10"};
+    "KbdMem5",    "KbdMem6",   "KbdMem7",      "KbdMem8",    "KbdMem9",   "KbdMem10",
+    "[EXT]",      "ToneEdge",  "EffSpd",       "SpacingMode"};
 
 // A machine with an audio device, the built-in synthesizer and no usable speaker.
 FixedSurvey ordinaryMachine() {
@@ -66,7 +71,7 @@ FixedSurvey ordinaryMachine() {
     return survey;
 }
 
-TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults) {
+TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults_thenTheExtensions) {
     test::TempDir config;
     FixedSurvey survey = ordinaryMachine();
     std::ostringstream out, err;
@@ -120,7 +125,11 @@ TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults) {
                             {"KbdMem7", ""},
                             {"KbdMem8", ""},
                             {"KbdMem9", ""},
-                            {"KbdMem10", ""}};
+                            {"KbdMem10", ""},
+                            {"[EXT]", ""},
+                            {"ToneEdge", "0"},
+                            {"EffSpd", "0"},
+                            {"SpacingMode", "0"}};
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(err.str().empty());
     EXPECT_TRUE(fs::is_empty(config.path())); // tavy-cli never saves
