@@ -35,6 +35,7 @@ TONESTM::TONESTM(int mode, const ToneParams& params, int joy_id, SerialLines* co
       m_CrMs(params.CrTimeMs), m_JoyId(joy_id), m_Wabun((flags & STM_WABUN) != 0),
       m_AutoSwitch((flags & STM_AUTOSWITCH) != 0), m_CodeDisp((flags & STM_CODEDISP) != 0),
       m_Keyer((flags & STM_KEYER) != 0), m_AutoCrDots(autoCrDotsFor(params.SendAutoCR)),
+      m_keyingConfig{m_CodeDisp, m_CrMs / static_cast<int>(m_UnitMs)},
       m_decoder(DecoderConfig{m_UnitMs, m_Keyer, m_CodeDisp, m_AutoSwitch, m_AutoCrDots},
                 programDotHistory()) {
     Clock& clock = m_links.clock;

@@ -24,6 +24,7 @@
 #include "engine/engine_trace.h"
 #include "engine/key_decoder.h"
 #include "engine/key_source.h"
+#include "engine/keying_step.h"
 #include "engine/lingbuf.h"
 #include "engine/pause_source.h"
 #include "engine/serial_lines.h"
@@ -103,17 +104,6 @@ private:
     // Tests and benchmarks look inside through tone_stream_probe.h.
     friend class ToneStreamProbe;
 
-    // What the keying timer is doing: fetching the next record, or timing a gap, an element or the
-    // pause after a new line. Dot, dash and word space take the values of their pattern elements.
-    enum class Keying : int {
-        Fetch = -1,
-        LetterGap = kElemEnd,
-        Dot = kElemDot,
-        Dash = kElemDash,
-        WordSpace = kElemWordSpace,
-        CrPause = 4,
-    };
-
     unsigned measMs() const { return m_MeasMs.load(std::memory_order_acquire); }
     // The tone dispatch: the output's action (none for output 0), then the RTS line of the port.
     void ToneOn(int kind, TimeNs t);
@@ -124,9 +114,9 @@ private:
     void stop(unsigned timer_id);
 
     void keyingTick(unsigned timer_id);
-    // The element at the top of the pattern, or the letter gap when none is left.
-    void nextElement(TimeNs t);
-    void enterElement() { m_ElemState = static_cast<Keying>(topElement(m_CurPattern)); }
+    // Takes the keying machine's new state and carries out its actions at `t`; false when the
+    // tick is over (Stop included: the stream must not be touched after it).
+    bool carryOut(const KeyingStep& step, unsigned timer_id, TimeNs t);
 
     void decodeTick(unsigned timer_id);
     // The decoder's view of the stream.
@@ -159,13 +149,10 @@ private:
     bool m_Keyer;
     int m_AutoCrDots;
 
-    // Keying timer state (timer thread only); a new stream starts in the fetch state.
-    Keying m_ElemState = Keying::Fetch;
-    int m_ElemTicks = 0;             // ticks in the current state
-    std::uint32_t m_CurPattern = 0;  // normalised; the element being played in bits 15-14
-    std::uint16_t m_CurCode = 0;     // 0 after BracketClose: its letter gap posts nothing
-    bool m_InBracket = false;        // playing the letters of a [ ] prosign
-    std::uint32_t m_measStartMs = 0; // clock ms at MeasureStart
+    // Receive practice: the keying machine (timer thread only) and the clock ms at MeasureStart.
+    const KeyingConfig m_keyingConfig;
+    KeyingState m_keying;
+    std::uint32_t m_measStartMs = 0;
 
     // Send practice: the decoder (timer thread only).
     KeyDecoder m_decoder;
