@@ -63,6 +63,10 @@ enum class SettingId : int {
     ToneEdge,
     EffSpd,
     SpacingMode,
+    NoiseMode,
+    NoiseSnr,
+    QsbDepth,
+    QsbPeriod,
     Count
 };
 

@@ -26,6 +26,7 @@ constexpr std::array kRModeEntries{
 constexpr std::array kJModeEntries{E{"欧文"}, E{"和文"}};
 constexpr std::array kSpacingModeEntries{E{"ファーンズワース（字間と語間）"},
                                          E{"ワーズワース（語間のみ）"}};
+constexpr std::array kNoiseModeEntries{E{"なし"}, E{"白色雑音"}, E{"帯域雑音（500Hz）"}};
 
 constexpr SettingSpec group(S id, E name, std::span<const E> entries, int def,
                             DynamicDefault dyn = DynamicDefault::None) {
@@ -61,8 +62,18 @@ constexpr SettingSpec flag(S id, E name, bool def) {
 }
 // A counter whose 0 means "off" and whose other values lie in [min, max] in steps of `step`.
 constexpr SettingSpec optional(S id, E name, int min, int max, int step) {
-    return {id,   name, SettingKind::Counter, min, max, 0, {}, DynamicDefault::None,
-            EntrySource::Fixed, {},  step, true};
+    return {id,
+            name,
+            SettingKind::Counter,
+            min,
+            max,
+            0,
+            {},
+            DynamicDefault::None,
+            EntrySource::Fixed,
+            {},
+            step,
+            true};
 }
 constexpr SettingSpec text(S id, E name, E def, DynamicDefault dyn = DynamicDefault::None) {
     return {id, name, SettingKind::Text, 0, 0, 0, def, dyn, EntrySource::Fixed, {}};
@@ -128,6 +139,12 @@ constexpr std::array<SettingSpec, kSettingCount> kTable{{
     // The effective speed of stretched spacing, in characters per minute.
     optional(S::EffSpd, "EffSpd", 5, 500, 1),
     group(S::SpacingMode, "SpacingMode", kSpacingModeEntries, 0),
+    // Band conditions of receive practice: noise at a signal-to-noise ratio in dB, fading (QSB)
+    // down to a depth in dB over a period in seconds.
+    group(S::NoiseMode, "NoiseMode", kNoiseModeEntries, 0),
+    counter(S::NoiseSnr, "NoiseSnr", -10, 40, 10),
+    optional(S::QsbDepth, "QsbDepth", 1, 30, 1),
+    counter(S::QsbPeriod, "QsbPeriod", 2, 60, 10),
 }};
 
 constexpr bool rowsInIdOrder() {

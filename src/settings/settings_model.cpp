@@ -273,6 +273,9 @@ bool SettingsModel::controlEnabled(SettingId id) const {
     case S::RSDev: return value(S::KIMode) == 1;
     case S::JoyDev: return value(S::KIMode) == 2;
     case S::RndCntMin: return value(S::RndRandom) != 0;
+    case S::SpacingMode: return value(S::EffSpd) != 0;
+    case S::NoiseSnr: return value(S::NoiseMode) != 0;
+    case S::QsbPeriod: return value(S::QsbDepth) != 0;
     default: return true;
     }
 }

@@ -51,8 +51,7 @@ void loadOne(SettingsModel& model, const RegIniFile& store, SettingId id) {
         break;
     }
     case SettingKind::Bool:
-        model.setValue(id,
-                       store.ReadBool(section, spec.name, model.defaultValue(id) != 0) ? 1 : 0);
+        model.setValue(id, store.ReadBool(section, spec.name, model.defaultValue(id) != 0) ? 1 : 0);
         break;
     default: model.setValue(id, store.ReadInteger(section, spec.name, model.defaultValue(id)));
     }

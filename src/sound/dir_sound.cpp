@@ -72,8 +72,7 @@ std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square, EdgeShap
     return slot;
 }
 
-void DIRSOUND::ShapeEdges(std::uint16_t slot, int freq_hz, bool square,
-                          std::uint32_t edge_frames) {
+void DIRSOUND::ShapeEdges(std::uint16_t slot, int freq_hz, bool square, std::uint32_t edge_frames) {
     const std::uint32_t frames = m_Sizes[slot] / 2;
     // Both edges fit in the buffer, however short the cut left it.
     edge_frames = std::min(edge_frames, frames / 2);
@@ -84,9 +83,8 @@ void DIRSOUND::ShapeEdges(std::uint16_t slot, int freq_hz, bool square,
         if (square) {
             // Low where the unshaped sine's sample lies below the centre, as in MakeTone.
             const bool low = static_cast<int>(wave * 100) < 0;
-            deviation = static_cast<int>(std::lround((low ? kSquareLow - kCentre
-                                                               : kSquareHigh - kCentre) *
-                                                     static_cast<double>(gain)));
+            deviation = static_cast<int>(std::lround(
+                (low ? kSquareLow - kCentre : kSquareHigh - kCentre) * static_cast<double>(gain)));
         } else {
             deviation = static_cast<int>(wave * 100 * static_cast<double>(gain));
         }
@@ -102,8 +100,7 @@ void DIRSOUND::ShapeEdges(std::uint16_t slot, int freq_hz, bool square,
 }
 
 bool DIRSOUND::CreateBuffer(std::uint16_t slot, std::uint32_t keyed_edge_frames) {
-    if (!m_DSound->createBuffer(slot, {m_Samples[slot].get(), m_Sizes[slot]},
-                                keyed_edge_frames)) {
+    if (!m_DSound->createBuffer(slot, {m_Samples[slot].get(), m_Sizes[slot]}, keyed_edge_frames)) {
         m_messages.showMessage("セカンダリ・バッファの作成に失敗", kCaption);
         return false;
     }
@@ -135,6 +132,15 @@ int DIRSOUND::volumeCentibels(int volume) {
 
 void DIRSOUND::SetVolume(int volume) {
     if (m_DSound) m_DSound->setSlotVolume(volumeCentibels(volume));
+}
+
+void DIRSOUND::SetBandConditions(BandConditions* band) {
+    if (!m_DSound) return;
+    if (band) {
+        m_DSound->attachBand(band);
+    } else {
+        m_DSound->detachBand();
+    }
 }
 
 void DIRSOUND::ReleaseBuffer(std::uint16_t slot) {

@@ -45,8 +45,8 @@ public:
     // length of a shaped rise and fall (0 or EdgeShape::None: a hard edge). No free slot, or no
     // memory for the samples, throws ToneOutputError: the output cannot serve this practice, and
     // what was already made is released as usual.
-    std::uint16_t MakeTone(unsigned ms, int freq_hz, bool square,
-                           EdgeShape shape = EdgeShape::None, std::uint32_t edge_frames = 0);
+    std::uint16_t MakeTone(unsigned ms, int freq_hz, bool square, EdgeShape shape = EdgeShape::None,
+                           std::uint32_t edge_frames = 0);
     void StartPrimary();
     void StopPrimary();
     // Timer thread: plays the slot from its first frame (once, or looping) / stops it, at clock
@@ -57,6 +57,9 @@ public:
     void SetVolume(int volume);
     // Releases the slot's buffer and frees its samples.
     void FreeTone(std::uint16_t slot);
+    // The band conditions the sum passes through (null: none); `band` must stay alive until it is
+    // replaced by null.
+    void SetBandConditions(BandConditions* band);
 
     // The master volume in hundredths of a decibel for a 0-127 volume: 0 is silent (-10000),
     // 100 is -208, 127 is -1.

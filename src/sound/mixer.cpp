@@ -83,6 +83,15 @@ void Mixer::detachSource() noexcept {
     waitForRenderToPass();
 }
 
+void Mixer::attachBand(BandConditions* band) noexcept {
+    m_band.store(band, std::memory_order_release);
+}
+
+void Mixer::detachBand() noexcept {
+    m_band.store(nullptr, std::memory_order_seq_cst);
+    waitForRenderToPass();
+}
+
 void Mixer::play(int slot, bool loop, TimeNs t) noexcept {
     if (slot < 0 || slot >= kMixerSlotCount) return;
     push({t, 0, Op::Play, static_cast<std::uint8_t>(slot), loop});
@@ -177,8 +186,8 @@ bool Mixer::mixEdge(Voice& voice, const std::uint8_t* in, float* out, std::uint3
         const std::uint32_t step = voice.edge_step;
         if (!voice.releasing && step < voice.edge_frames) ++voice.edge_step;
         if (!audible) continue;
-        const float gain = step < voice.edge_frames ? edgeGain(step, voice.edge_frames) * scale
-                                                    : scale;
+        const float gain =
+            step < voice.edge_frames ? edgeGain(step, voice.edge_frames) * scale : scale;
         out[2 * i] += static_cast<float>(in[2 * i] - kCentre) * gain;
         out[2 * i + 1] += static_cast<float>(in[2 * i + 1] - kCentre) * gain;
     }
@@ -227,6 +236,8 @@ void Mixer::renderSegment(float* stereo, int frames) noexcept {
 
     if (MixerSource* source = m_source.load(std::memory_order_acquire))
         source->render(stereo, frames);
+    if (BandConditions* band = m_band.load(std::memory_order_acquire))
+        band->process(stereo, frames, running ? m_gain : 0.0f);
 }
 
 void Mixer::waitForRenderToPass() const noexcept {

@@ -3,7 +3,8 @@
 // stream at 22050 Hz.
 //
 // Threads and who does what:
-//   practice thread  createBuffer / releaseBuffer, attachSource / detachSource, setSlotVolume,
+//   practice thread  createBuffer / releaseBuffer, attachSource / detachSource, attachBand /
+//                    detachBand, setSlotVolume,
 //                    setSlotsRunning (none of them while `render` would need them)
 //   timer thread     play / stop / postMidi: timestamped commands into a lock-free ring
 //                    (one producer at a time; the practice thread may post MIDI before the timer
@@ -22,6 +23,7 @@
 
 #include "engine/clock.h"
 #include "platform/spsc_ring.h"
+#include "sound/band_conditions.h"
 #include "sound/mixer_source.h"
 
 #include <array>
@@ -81,6 +83,10 @@ public:
     // progress, so the source may be destroyed as soon as it returns.
     void attachSource(MixerSource* source) noexcept;
     void detachSource() noexcept;
+    // The band conditions the sum passes through last (receive practice only; null: none).
+    // Detaching waits for the render in progress, as for the source.
+    void attachBand(BandConditions* band) noexcept;
+    void detachBand() noexcept;
 
     // --- timer thread (never blocks; a full ring drops the command and counts it) ------------
 
@@ -134,7 +140,7 @@ private:
     struct Voice {
         bool playing = false;
         bool loop = false;
-        bool releasing = false;       // falling after a stop, with a keyed edge
+        bool releasing = false; // falling after a stop, with a keyed edge
         std::uint32_t position = 0;
         std::uint32_t serial = 0;
         std::uint32_t edge_frames = 0; // 0: hard edges
@@ -145,8 +151,8 @@ private:
     void apply(const Command& command) noexcept;
     void renderSegment(float* stereo, int frames) noexcept;
     // Mixes `run` frames of a voice on a keyed edge, frame by frame; false once its fall ended.
-    bool mixEdge(Voice& voice, const std::uint8_t* in, float* out, std::uint32_t run,
-                 float scale, bool audible) noexcept;
+    bool mixEdge(Voice& voice, const std::uint8_t* in, float* out, std::uint32_t run, float scale,
+                 bool audible) noexcept;
     void waitForRenderToPass() const noexcept;
 
     std::array<SlotBuffer, kMixerSlotCount> m_buffers;
@@ -160,6 +166,7 @@ private:
     std::atomic<int> m_slot_centibels{0};
     std::atomic<bool> m_slots_running{false};
     std::atomic<MixerSource*> m_source{nullptr};
+    std::atomic<BandConditions*> m_band{nullptr};
     // Odd while a render runs: the practice thread's grace periods watch it.
     std::atomic<std::uint64_t> m_render_epoch{0};
 

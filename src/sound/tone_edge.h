@@ -1,7 +1,8 @@
 #pragma once
 // The shaped edge of a WAVE tone: a raised-cosine rise and fall, which keeps the keying sidebands
 // (key clicks) close to the carrier. The edge lies inside the element, so the keyed span keeps its
-// exact length; it is capped at a fifth of the dot, so a dot at high speed still reaches full level.
+// exact length; it is capped at a fifth of the dot, so a dot at high speed still reaches full
+// level.
 
 #include <cmath>
 #include <cstdint>

@@ -39,11 +39,24 @@ ExtensionTab::ExtensionTab(SettingsModel& model, QWidget* parent)
 
     auto* spacing = new QGroupBox(QStringLiteral("字間・語間の延長"));
     auto* spacingForm = new QFormLayout(spacing);
-    spacingForm->addRow(QStringLiteral("実効速度："),
-                        optionalCounter(S::EffSpd, QStringLiteral("実効速度"),
-                                        QStringLiteral(" 字/分")));
+    spacingForm->addRow(
+        QStringLiteral("実効速度："),
+        optionalCounter(S::EffSpd, QStringLiteral("実効速度"), QStringLiteral(" 字/分")));
     spacingForm->addRow(radioGroup(S::SpacingMode, QStringLiteral("延長する間隔")));
     column->addWidget(spacing);
+
+    auto* band = new QGroupBox(QStringLiteral("受信練習の空電状態（WAVE）"));
+    auto* bandForm = new QFormLayout(band);
+    bandForm->addRow(radioGroup(S::NoiseMode, QStringLiteral("雑音")));
+    bandForm->addRow(QStringLiteral("S/N比："),
+                     counter(S::NoiseSnr, QStringLiteral("S/N比"), QStringLiteral(" dB")));
+    bandForm->addRow(
+        QStringLiteral("フェージング深さ："),
+        optionalCounter(S::QsbDepth, QStringLiteral("フェージングの深さ"), QStringLiteral(" dB")));
+    bandForm->addRow(
+        QStringLiteral("フェージング周期："),
+        counter(S::QsbPeriod, QStringLiteral("フェージングの周期"), QStringLiteral(" 秒")));
+    column->addWidget(band);
 
     column->addStretch(1);
     showModel();
@@ -66,18 +79,26 @@ QWidget* ExtensionTab::edgeField() {
     return spin;
 }
 
-QWidget* ExtensionTab::optionalCounter(SettingId id, const QString& accessible_name,
-                                       const QString& suffix) {
+QSpinBox* ExtensionTab::counter(SettingId id, const QString& accessible_name,
+                                const QString& suffix) {
     const SettingSpec& spec = settingSpec(id);
     auto* spin = new QSpinBox;
     spin->setObjectName(spec.name.data());
     spin->setAccessibleName(accessible_name);
-    spin->setRange(0, spec.max_value);
+    spin->setRange(spec.min_value, spec.max_value);
     spin->setSingleStep(spec.step);
     spin->setSuffix(suffix);
-    spin->setSpecialValueText(kOff);
     connect(spin, &QSpinBox::valueChanged, this, [this, id](int value) { edit(id, value); });
     m_bound.push_back({id, spin});
+    return spin;
+}
+
+QWidget* ExtensionTab::optionalCounter(SettingId id, const QString& accessible_name,
+                                       const QString& suffix) {
+    QSpinBox* spin = counter(id, accessible_name, suffix);
+    // Below the range: "off".
+    spin->setMinimum(0);
+    spin->setSpecialValueText(kOff);
     return spin;
 }
 
@@ -120,6 +141,7 @@ void ExtensionTab::showModel() {
         } else if (auto* spin = qobject_cast<QSpinBox*>(bound.control)) {
             spin->setValue(value);
         }
+        bound.control->setEnabled(m_model.controlEnabled(bound.id));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QSpinBox;
 
 namespace tavy {
 
@@ -37,6 +38,7 @@ private:
     };
 
     QWidget* edgeField();
+    QSpinBox* counter(SettingId id, const QString& accessible_name, const QString& suffix);
     QWidget* optionalCounter(SettingId id, const QString& accessible_name, const QString& suffix);
     QWidget* radioGroup(SettingId id, const QString& title);
     void edit(SettingId id, int value);

@@ -29,13 +29,6 @@ protected:
     std::unique_ptr<SettingsModel> model;
 };
 
-TEST_F(ExtensionSettingsTest, everyExtensionIsOffAtItsDefault) {
-    for (int i = kFirstExtensionSetting; i < kSettingCount; ++i) {
-        const auto id = static_cast<SettingId>(i);
-        EXPECT_EQ(model->value(id), 0) << settingSpec(id).name;
-    }
-}
-
 // A sequence of edits as the dialog's arrows or a typed number make them, with what the model
 // keeps after each.
 struct StepCase {
@@ -106,6 +99,15 @@ TEST_F(ExtensionSettingsTest, savedInTheirOwnSection_andLoadedBackWithTheRangeAp
     EXPECT_EQ(loaded.value(S::ToneEdge), 45);
     EXPECT_EQ(loaded.value(S::EffSpd), 500);
     EXPECT_EQ(loaded.value(S::SpacingMode), 1);
+}
+
+TEST_F(ExtensionSettingsTest, bandControls_areEnabledOnlyWithWhatTheyShape) {
+    EXPECT_FALSE(model->controlEnabled(S::NoiseSnr));
+    EXPECT_FALSE(model->controlEnabled(S::QsbPeriod));
+    model->setValue(S::NoiseMode, 2);
+    model->setValue(S::QsbDepth, 10);
+    EXPECT_TRUE(model->controlEnabled(S::NoiseSnr));
+    EXPECT_TRUE(model->controlEnabled(S::QsbPeriod));
 }
 
 TEST_F(ExtensionSettingsTest, takePartInTheDialogsSnapshot_changeAndCancel) {

@@ -23,8 +23,7 @@ TEST(ToneEdgeTest, edgeFrames_followTheSetting_cappedAtAFifthOfTheDot) {
     const Case cases[] = {
         {0, 60, 0},   // off
         {10, 60, 22}, // 1 ms = 22.05 frames
-        {50, 60, 110},
-        {100, 60, 220},
+        {50, 60, 110}, {100, 60, 220},
         {100, 12, 52}, // 500 cpm: a fifth of the 12 ms dot is 2.4 ms = 52.9 frames
         {50, 24, 105}, // 250 cpm: 4.8 ms
     };
@@ -141,7 +140,7 @@ TEST_F(KeyedEdgeTest, withoutAnEdge_theToneStartsAndEndsOnItsFrames) {
 TEST_F(KeyedEdgeTest, aPlayDuringTheFall_risesAgainFromTheLevelReached) {
     fill(100);
     m_mixer.play(0, true, ms(10));
-    m_mixer.stop(0, ms(60));      // falls from frame 1323
+    m_mixer.stop(0, ms(60));       // falls from frame 1323
     m_mixer.play(0, true, ms(62)); // frame 1367, half way down
     m_mixer.stop(0, ms(100));
     const auto levels = renderLevels(m_mixer, 3000, 64);
