@@ -7,9 +7,8 @@
 // band-limited noise and fading. Prints the CPU time per second of audio of each (goal with the
 // band conditions: at most 0.5 ms).
 
-#include "engine/message_sink.h"
 #include "engine/tone_output.h"
-#include "sound/audio_system.h"
+#include "plain_mixer_support.h"
 #include "sound/mixer.h"
 #include "sound/wave_tone_output.h"
 
@@ -21,18 +20,8 @@
 
 namespace {
 
-class PrintedMessages final : public tavy::MessageSink {
-    void showMessage(std::string_view text, std::string_view) override {
-        std::printf("message: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-};
-
-class PlainMixer final : public tavy::AudioSystem {
-public:
-    tavy::Mixer mixer;
-    tavy::Mixer* openDevice(int) override { return &mixer; }
-    void closeDevice() override {}
-};
+using tavy::bench::PlainMixer;
+using tavy::bench::PrintedMessages;
 
 double cpuSeconds() {
     timespec ts{};

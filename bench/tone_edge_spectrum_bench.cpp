@@ -9,9 +9,8 @@
 // each band in dB below the carrier's band, and how far it lies below the unshaped render's. The
 // goal: at least 20 dB lower at +-300 Hz with a 5 ms edge.
 
-#include "engine/message_sink.h"
 #include "engine/tone_output.h"
-#include "sound/audio_system.h"
+#include "plain_mixer_support.h"
 #include "sound/mixer.h"
 #include "sound/wave_tone_output.h"
 
@@ -34,18 +33,8 @@ constexpr int kFrames = kSeconds * tavy::kMixerRateHz;
 constexpr double kBandHalfHz = 25.0;
 constexpr std::array kOffsetsHz{-500, -300, -200, 200, 300, 500};
 
-class PrintedMessages final : public tavy::MessageSink {
-    void showMessage(std::string_view text, std::string_view) override {
-        std::printf("message: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-};
-
-class PlainMixer final : public tavy::AudioSystem {
-public:
-    tavy::Mixer mixer;
-    tavy::Mixer* openDevice(int) override { return &mixer; }
-    void closeDevice() override {}
-};
+using tavy::bench::PlainMixer;
+using tavy::bench::PrintedMessages;
 
 // The left channel of the dot train rendered with an edge of `edge_tenths_ms`.
 std::vector<double> renderDots(int edge_tenths_ms) {

@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ExtensionSpacing,
                              SpacingCase{"Farnsworth18of25", 125, 90, 0, 0, "CQ DE JA1 ", 4, 2},
                              SpacingCase{"Wordsworth18of25", 125, 90, 1, 0, "PARIS PARIS ", 8, 1},
                              SpacingCase{"WabunFarnsworth", 125, 75, 0, 1, "ｲﾛﾊ ﾆﾎ ", 3, 1}),
-                         [](const testing::TestParamInfo<SpacingCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<SpacingCase>& row) {
+                             return std::string(row.param.name);
                          });
 
 TEST(ExtensionSpacingWord, aStandardWordTakesTheEffectiveSpeedsTime) {
