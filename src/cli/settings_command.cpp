@@ -32,6 +32,13 @@ public:
         if (!m_out) m_errno = errno != 0 ? errno : EIO;
     }
     void line(std::string_view name, int value) { line(name, std::to_string(value)); }
+    // A line "[SECTION]" that opens a group of settings; it holds no "=".
+    void heading(std::string_view section) {
+        if (m_errno) return;
+        errno = 0;
+        m_out << '[' << section << "]\n";
+        if (!m_out) m_errno = errno != 0 ? errno : EIO;
+    }
     // The system's reason when a line could not be written.
     std::optional<std::string> finish() {
         if (!m_errno) {
@@ -73,16 +80,22 @@ void printSurvey(const StartupSurvey& survey, ListingLines& out) {
     out.line("ExeDir", survey.ExeDir);
 }
 
-void printSettings(const SettingsModel& model, ListingLines& out) {
-    for (int i = 0; i < kEnvSettingCount; ++i) {
-        const auto id = static_cast<SettingId>(i);
-        const SettingSpec& spec = settingSpec(id);
-        if (spec.kind == SettingKind::Text) {
-            out.line(spec.name, model.text(id));
-        } else {
-            out.line(spec.name, model.value(id));
-        }
+void printSetting(const SettingsModel& model, SettingId id, ListingLines& out) {
+    const SettingSpec& spec = settingSpec(id);
+    if (spec.kind == SettingKind::Text) {
+        out.line(spec.name, model.text(id));
+    } else {
+        out.line(spec.name, model.value(id));
     }
+}
+
+// The forty, then the extension settings under their section's heading.
+void printSettings(const SettingsModel& model, ListingLines& out) {
+    for (int i = 0; i < kEnvSettingCount; ++i)
+        printSetting(model, static_cast<SettingId>(i), out);
+    out.heading(kExtensionSection);
+    for (int i = kFirstExtensionSetting; i < kSettingCount; ++i)
+        printSetting(model, static_cast<SettingId>(i), out);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The keying timer of receive practice (`onKeyingTimer`). One tick per Morse unit: it takes the
-// queued records one at a time, steps the keying machine (keying_step.h) with them and with the
-// tick, and carries out what the machine asks for, all at the tick's time.
+// The keying timer of receive practice (`onKeyingTimer`). One unit per tick (with stretched
+// spacing, one tick per ms and a unit whenever one is due): it takes the queued records one at a
+// time, steps the keying machine (keying_step.h) with them and with the unit's tick, and carries
+// out what the machine asks for, all at the tick's time.
 
 #include "engine/tone_stream.h"
 
@@ -11,28 +12,41 @@ void TONESTM::onKeyingTimer(unsigned timer_id, void* user) {
 }
 
 void TONESTM::keyingTick(unsigned timer_id) {
-    m_TickCount.fetch_add(1, std::memory_order_relaxed);
     const TimeNs t = m_links.clock.now();
-
-    while (m_keying.phase == KeyingPhase::Fetch) {
-        // The character in progress has always finished here, so a pause falls between records.
-        if (m_links.pause != nullptr && m_links.pause->paused()) return;
-        const CodeEntry* record = takeEntry();
-        if (record == nullptr) return;
-        if (!carryOut(nextKeying(m_keying, m_keyingConfig, KeyingInput::taken(*record)), timer_id,
-                      t)) {
-            return;
-        }
-    }
-    carryOut(nextKeying(m_keying, m_keyingConfig, KeyingInput::tick()), timer_id, t);
+    // With stretched spacing the timer ticks every ms; a unit plays only when it is due.
+    if (m_spacing.on() && !m_spacing.isDue(t - m_timerStartNs)) return;
+    m_TickCount.fetch_add(1, std::memory_order_relaxed);
+    const KeyingPhase before = m_keying.phase;
+    m_toned = false;
+    if (playUnit(timer_id, t) == Carried::Stopped) return;
+    if (m_spacing.on()) m_spacing.unitPlayed(before, m_keying, m_toned);
 }
 
-bool TONESTM::carryOut(const KeyingStep& step, unsigned timer_id, TimeNs t) {
+TONESTM::Carried TONESTM::playUnit(unsigned timer_id, TimeNs t) {
+    while (m_keying.phase == KeyingPhase::Fetch) {
+        // The character in progress has always finished here, so a pause falls between records.
+        if (m_links.pause != nullptr && m_links.pause->paused()) return Carried::TickOver;
+        const CodeEntry* record = takeEntry();
+        if (record == nullptr) return Carried::TickOver;
+        const Carried carried = carryOut(
+            nextKeying(m_keying, m_keyingConfig, KeyingInput::taken(*record)), timer_id, t);
+        if (carried != Carried::Continue) return carried;
+    }
+    return carryOut(nextKeying(m_keying, m_keyingConfig, KeyingInput::tick()), timer_id, t);
+}
+
+TONESTM::Carried TONESTM::carryOut(const KeyingStep& step, unsigned timer_id, TimeNs t) {
     m_keying = step.state;
     for (const KeyingAction& action : step.actions) {
         switch (action.kind) {
-        case KeyingAction::Kind::ToneOn: ToneOn(static_cast<int>(action.value), t); break;
-        case KeyingAction::Kind::ToneOff: ToneOff(static_cast<int>(action.value), t); break;
+        case KeyingAction::Kind::ToneOn:
+            m_toned = true;
+            ToneOn(static_cast<int>(action.value), t);
+            break;
+        case KeyingAction::Kind::ToneOff:
+            m_toned = true;
+            ToneOff(static_cast<int>(action.value), t);
+            break;
         case KeyingAction::Kind::Show: post(action.value, t); break;
         case KeyingAction::Kind::MeasureStart:
             m_TickCount.store(0, std::memory_order_relaxed);
@@ -49,10 +63,10 @@ bool TONESTM::carryOut(const KeyingStep& step, unsigned timer_id, TimeNs t) {
         case KeyingAction::Kind::Stop:
             // The stream may be gone as soon as the timer has stopped: nothing touches it after.
             stop(timer_id);
-            return false;
+            return Carried::Stopped;
         }
     }
-    return !step.tickOver;
+    return step.tickOver ? Carried::TickOver : Carried::Continue;
 }
 
 } // namespace tavy

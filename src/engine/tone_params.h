@@ -21,6 +21,18 @@ struct ToneParams {
     std::uint8_t ToneVol = 127; // volume 0-127
     std::uint8_t ToneEco = 0;   // MIDI reverb depth 0-127
     int SendAutoCR = 0;         // automatic line feed: 0 none, 1 short, 2 medium, 3 long
+    // Extensions, off at 0.
+    int ToneEdge = 0; // rise and fall of WAVE tones in tenths of a ms
+    // Stretched spacing: the effective speed in characters per minute (0 off, or not below
+    // SpeedCpm: off) and the kind, 0 Farnsworth (letter and word gaps), 1 Wordsworth (word gaps).
+    int EffectiveCpm = 0;
+    int SpacingMode = 0;
+    // Band conditions of receive practice (never set for send practice).
+    int NoiseMode = 0;          // 0 none, 1 white, 2 band-limited
+    int NoiseSnr = 10;          // dB
+    int QsbDepth = 0;           // dB; 0 no fading
+    int QsbPeriod = 10;         // s
+    std::uint32_t BandSeed = 1; // the noise's and the fading's seed
 };
 
 // Constructor flags of the tone stream; other bits are ignored.

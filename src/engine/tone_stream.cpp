@@ -36,6 +36,8 @@ TONESTM::TONESTM(int mode, const ToneParams& params, int joy_id, SerialLines* co
       m_AutoSwitch((flags & STM_AUTOSWITCH) != 0), m_CodeDisp((flags & STM_CODEDISP) != 0),
       m_Keyer((flags & STM_KEYER) != 0), m_AutoCrDots(autoCrDotsFor(params.SendAutoCR)),
       m_keyingConfig{m_CodeDisp, m_CrMs / static_cast<int>(m_UnitMs)},
+      m_spacing(m_UnitMs, params.SpeedCpm, m_sendPractice ? 0 : params.EffectiveCpm,
+                static_cast<SpacingMode>(params.SpacingMode)),
       m_decoder(DecoderConfig{m_UnitMs, m_Keyer, m_CodeDisp, m_AutoSwitch, m_AutoCrDots},
                 programDotHistory()) {
     Clock& clock = m_links.clock;
@@ -46,7 +48,11 @@ TONESTM::TONESTM(int mode, const ToneParams& params, int joy_id, SerialLines* co
 void TONESTM::start() {
     Clock& clock = m_links.clock;
     if (!m_sendPractice) {
-        m_TimerId = clock.startTimer(m_UnitMs, m_TimerRes, &TONESTM::onKeyingTimer, this);
+        m_timerStartNs = clock.now();
+        // Stretched gaps end between whole units: the timer ticks every ms to meet them.
+        const unsigned period_ms = m_spacing.on() ? 1 : m_UnitMs;
+        const unsigned resolution_ms = m_spacing.on() ? clock.minResolutionMs() : m_TimerRes;
+        m_TimerId = clock.startTimer(period_ms, resolution_ms, &TONESTM::onKeyingTimer, this);
     } else {
         // DTR is the key's supply; the contacts are then read on DSR and CTS. It stays raised until
         // the practice thread closes the port.

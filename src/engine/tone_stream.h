@@ -3,7 +3,8 @@
 //
 // It owns the element queue (a `LINGBUF` it alone feeds and drains), one periodic timer on the
 // practice clock and one tone output. In receive practice the timer is the keying timer
-// (`onKeyingTimer`, one tick per Morse unit) that plays the queued characters; in send practice it
+// (`onKeyingTimer`, one tick per Morse unit, or every ms with stretched spacing) that plays the
+// queued characters; in send practice it
 // is the 10 ms decoder (`onDecodeTimer`) that samples the key. Both switch the tone through ToneOn
 // / ToneOff, which also key the serial port's RTS line, and post what is shown to the practice memo
 // through the ShowCharSink.
@@ -29,6 +30,7 @@
 #include "engine/pause_source.h"
 #include "engine/serial_lines.h"
 #include "engine/show_char_sink.h"
+#include "engine/stretched_spacing.h"
 #include "engine/tone_output.h"
 #include "engine/tone_params.h"
 
@@ -114,9 +116,12 @@ private:
     void stop(unsigned timer_id);
 
     void keyingTick(unsigned timer_id);
-    // Takes the keying machine's new state and carries out its actions at `t`; false when the
-    // tick is over (Stop included: the stream must not be touched after it).
-    bool carryOut(const KeyingStep& step, unsigned timer_id, TimeNs t);
+    enum class Carried { Continue, TickOver, Stopped };
+    // One keying unit at `t`: the records it takes and the tick. Stopped after End: the stream
+    // must not be touched then.
+    Carried playUnit(unsigned timer_id, TimeNs t);
+    // Takes the keying machine's new state and carries out its actions at `t`.
+    Carried carryOut(const KeyingStep& step, unsigned timer_id, TimeNs t);
 
     void decodeTick(unsigned timer_id);
     // The decoder's view of the stream.
@@ -153,6 +158,10 @@ private:
     const KeyingConfig m_keyingConfig;
     KeyingState m_keying;
     std::uint32_t m_measStartMs = 0;
+    // Stretched spacing: the timer then ticks every ms and a unit plays when it is due.
+    StretchedSpacing m_spacing;
+    TimeNs m_timerStartNs = 0;
+    bool m_toned = false; // the unit in progress switched the tone
 
     // Send practice: the decoder (timer thread only).
     KeyDecoder m_decoder;

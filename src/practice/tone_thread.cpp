@@ -137,6 +137,19 @@ void ToneThread::readParameters() {
     m_params.ToneVol = static_cast<std::uint8_t>(setting(SettingId::ToneVol));
     m_params.ToneEco = static_cast<std::uint8_t>(setting(SettingId::ToneEco));
     m_params.SendAutoCR = setting(SettingId::SendAutoCR);
+    m_params.ToneEdge = setting(SettingId::ToneEdge);
+    m_params.EffectiveCpm = setting(SettingId::EffSpd);
+    m_params.SpacingMode = setting(SettingId::SpacingMode);
+    // The air's noise and fading reach what is received, never the side tone of one's own keying.
+    if (m_Mode != kModeSendPractice) {
+        m_params.NoiseMode = setting(SettingId::NoiseMode);
+        m_params.NoiseSnr = setting(SettingId::NoiseSnr);
+        m_params.QsbDepth = setting(SettingId::QsbDepth);
+        m_params.QsbPeriod = setting(SettingId::QsbPeriod);
+        // Drawn only when the band is on, so the practice's own random text stays as it was.
+        if (m_params.NoiseMode != 0 || m_params.QsbDepth != 0)
+            m_params.BandSeed = static_cast<std::uint32_t>(RandomBelow(0x7fffffff)) + 1;
+    }
 }
 
 bool ToneThread::buildStream(std::string& output_error) {

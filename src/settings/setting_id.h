@@ -1,6 +1,7 @@
 #pragma once
 // Every value the practice reads: the forty environment settings (section ENV, in the order of the
-// settings table) and the main-window controls whose values a practice takes when it starts.
+// settings table), the main-window controls whose values a practice takes when it starts, and the
+// extension settings (section EXT).
 
 namespace tavy {
 
@@ -57,10 +58,20 @@ enum class SettingId : int {
     JMode,
     AMode,
     DataFile,
+    // Extension settings (section EXT): features beyond the original program, each off at its
+    // default. Later extensions append their rows here.
+    ToneEdge,
+    EffSpd,
+    SpacingMode,
+    NoiseMode,
+    NoiseSnr,
+    QsbDepth,
+    QsbPeriod,
     Count
 };
 
 constexpr int kEnvSettingCount = static_cast<int>(SettingId::ToneSpdExe); // 40
+constexpr int kFirstExtensionSetting = static_cast<int>(SettingId::ToneEdge);
 constexpr int kSettingCount = static_cast<int>(SettingId::Count);
 
 } // namespace tavy

@@ -24,6 +24,9 @@ constexpr std::array kRModeEntries{
     E{"耳慣らし"},         E{"乱数暗文"},       E{"キーボード入力"}, E{"テキストファイル"},
     E{"ファイルランダム"}, E{"ワードランダム"}, E{"文字ランダム"},   E{"行ランダム"}};
 constexpr std::array kJModeEntries{E{"欧文"}, E{"和文"}};
+constexpr std::array kSpacingModeEntries{E{"ファーンズワース（字間と語間）"},
+                                         E{"ワーズワース（語間のみ）"}};
+constexpr std::array kNoiseModeEntries{E{"なし"}, E{"白色雑音"}, E{"帯域雑音（500Hz）"}};
 
 constexpr SettingSpec group(S id, E name, std::span<const E> entries, int def,
                             DynamicDefault dyn = DynamicDefault::None) {
@@ -56,6 +59,21 @@ constexpr SettingSpec slider(S id, E name, int min, int max, int def) {
 }
 constexpr SettingSpec flag(S id, E name, bool def) {
     return ranged(id, name, SettingKind::Bool, 0, 1, def ? 1 : 0);
+}
+// A counter whose 0 means "off" and whose other values lie in [min, max] in steps of `step`.
+constexpr SettingSpec optional(S id, E name, int min, int max, int step) {
+    return {id,
+            name,
+            SettingKind::Counter,
+            min,
+            max,
+            0,
+            {},
+            DynamicDefault::None,
+            EntrySource::Fixed,
+            {},
+            step,
+            true};
 }
 constexpr SettingSpec text(S id, E name, E def, DynamicDefault dyn = DynamicDefault::None) {
     return {id, name, SettingKind::Text, 0, 0, 0, def, dyn, EntrySource::Fixed, {}};
@@ -115,6 +133,18 @@ constexpr std::array<SettingSpec, kSettingCount> kTable{{
     group(S::JMode, "JMode", kJModeEntries, 0),
     flag(S::AMode, "AMode", true),
     text(S::DataFile, "DataFile", ""),
+    // Extension settings, off at their defaults.
+    // Rise and fall of the WAVE tone in tenths of a ms: 1-10 ms in 0.5 ms steps.
+    optional(S::ToneEdge, "ToneEdge", 10, 100, 5),
+    // The effective speed of stretched spacing, in characters per minute.
+    optional(S::EffSpd, "EffSpd", 5, 500, 1),
+    group(S::SpacingMode, "SpacingMode", kSpacingModeEntries, 0),
+    // Band conditions of receive practice: noise at a signal-to-noise ratio in dB, fading (QSB)
+    // down to a depth in dB over a period in seconds.
+    group(S::NoiseMode, "NoiseMode", kNoiseModeEntries, 0),
+    counter(S::NoiseSnr, "NoiseSnr", -10, 40, 10),
+    optional(S::QsbDepth, "QsbDepth", 1, 30, 1),
+    counter(S::QsbPeriod, "QsbPeriod", 2, 60, 10),
 }};
 
 constexpr bool rowsInIdOrder() {

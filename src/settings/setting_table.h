@@ -1,7 +1,8 @@
 #pragma once
-// The one table of every setting: the forty environment settings (stored in section ENV) and the
-// main-window controls a practice reads. Each row gives the value name, the kind of control that
-// holds it, its range or entries and its default. Nothing else in the program repeats a default.
+// The one table of every setting: the forty environment settings (stored in section ENV), the
+// main-window controls a practice reads and the extension settings (section EXT). Each row gives
+// the value name, the kind of control that holds it, its range or entries and its default.
+// Nothing else in the program repeats a default.
 
 #include "settings/setting_id.h"
 
@@ -44,6 +45,10 @@ struct SettingSpec {
     DynamicDefault dynamic_default;
     EntrySource entry_source;
     std::span<const std::string_view> entries; // captions of fixed lists and radio groups
+    // Counters only: the value moves in steps of `step` from `min_value`, and with `zero_is_off`
+    // 0 stands for "off" below the range.
+    int step = 1;
+    bool zero_is_off = false;
 };
 
 const SettingSpec& settingSpec(SettingId id);
@@ -52,5 +57,12 @@ std::optional<SettingId> findSetting(std::string_view name);
 constexpr bool isEnvSetting(SettingId id) {
     return static_cast<int>(id) < kEnvSettingCount;
 }
+
+constexpr bool isExtensionSetting(SettingId id) {
+    return static_cast<int>(id) >= kFirstExtensionSetting;
+}
+
+// The section the extension settings are stored in.
+constexpr std::string_view kExtensionSection = "EXT";
 
 } // namespace tavy

@@ -119,10 +119,19 @@ std::string SettingsModel::text(SettingId id) const {
     return m_texts[at(id)];
 }
 
-int SettingsModel::assignable(SettingId id, int value) const {
+int SettingsModel::assignable(SettingId id, int value, int current) const {
     const SettingSpec& spec = settingSpec(id);
     switch (spec.kind) {
-    case SettingKind::Counter:
+    case SettingKind::Counter: {
+        if (spec.zero_is_off && value < spec.min_value) {
+            // Below the range lies "off": a step down from the range turns the feature off, a
+            // step up from off turns it on at its lowest value.
+            return value <= 0 || current >= spec.min_value ? 0 : spec.min_value;
+        }
+        const int bounded = std::clamp(value, spec.min_value, spec.max_value);
+        const int steps = (bounded - spec.min_value + spec.step / 2) / spec.step;
+        return std::min(spec.min_value + steps * spec.step, spec.max_value);
+    }
     case SettingKind::Slider: return std::clamp(value, spec.min_value, spec.max_value);
     case SettingKind::Bool: return value != 0 ? 1 : 0;
     case SettingKind::RadioGroup:
@@ -137,7 +146,7 @@ int SettingsModel::assignable(SettingId id, int value) const {
 
 void SettingsModel::setValue(SettingId id, int value) {
     assert(!isText(id));
-    const int next = assignable(id, value);
+    const int next = assignable(id, value, SettingsModel::value(id));
     {
         std::lock_guard lock(m_mutex);
         int& current = m_values[at(id)];
@@ -213,9 +222,13 @@ std::optional<std::string> SettingsModel::setFromArgument(std::string_view name,
     if (spec.kind == SettingKind::Bool && *number != 0 && *number != 1) {
         return refuse("0か1を指定してください");
     }
-    if (*number < low || *number > high) {
-        return refuse("値が範囲外です（" + std::to_string(low) + "～" + std::to_string(high) +
-                      "）");
+    const bool off = spec.zero_is_off && *number == 0;
+    if (!off && (*number < low || *number > high)) {
+        return refuse("値が範囲外です（" + std::string(spec.zero_is_off ? "0、" : "") +
+                      std::to_string(low) + "～" + std::to_string(high) + "）");
+    }
+    if (!off && (*number - low) % spec.step != 0) {
+        return refuse(std::to_string(spec.step) + "刻みで指定してください");
     }
     const int before = SettingsModel::value(id);
     setValue(id, *number);
@@ -260,36 +273,49 @@ bool SettingsModel::controlEnabled(SettingId id) const {
     case S::RSDev: return value(S::KIMode) == 1;
     case S::JoyDev: return value(S::KIMode) == 2;
     case S::RndCntMin: return value(S::RndRandom) != 0;
+    case S::SpacingMode: return value(S::EffSpd) != 0;
+    case S::NoiseSnr: return value(S::NoiseMode) != 0;
+    case S::QsbPeriod: return value(S::QsbDepth) != 0;
     default: return true;
     }
 }
 
 void SettingsModel::SnapSettings() {
-    for (SettingId id : kRestoreOrder) {
+    const auto snap = [this](SettingId id) {
         if (isText(id)) {
             m_snapTexts[at(id)] = text(id);
         } else {
             m_snapValues[at(id)] = value(id);
         }
-    }
+    };
+    for (SettingId id : kRestoreOrder)
+        snap(id);
+    for (int i = kFirstExtensionSetting; i < kSettingCount; ++i)
+        snap(static_cast<SettingId>(i));
 }
 
 void SettingsModel::RestoreSettings() {
-    for (SettingId id : kRestoreOrder) {
+    const auto restore = [this](SettingId id) {
         if (isText(id)) {
             setText(id, m_snapTexts[at(id)]);
         } else {
             setValue(id, m_snapValues[at(id)]);
         }
-    }
+    };
+    for (SettingId id : kRestoreOrder)
+        restore(id);
+    for (int i = kFirstExtensionSetting; i < kSettingCount; ++i)
+        restore(static_cast<SettingId>(i));
 }
 
 bool SettingsModel::SettingsChanged() const {
-    for (SettingId id : kCompareOrder) {
-        const bool differs =
-            isText(id) ? text(id) != m_snapTexts[at(id)] : value(id) != m_snapValues[at(id)];
-        if (differs) return true;
-    }
+    const auto differs = [this](SettingId id) {
+        return isText(id) ? text(id) != m_snapTexts[at(id)] : value(id) != m_snapValues[at(id)];
+    };
+    for (SettingId id : kCompareOrder)
+        if (differs(id)) return true;
+    for (int i = kFirstExtensionSetting; i < kSettingCount; ++i)
+        if (differs(static_cast<SettingId>(i))) return true;
     return false;
 }
 

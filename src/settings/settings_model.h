@@ -44,7 +44,8 @@ public:
     int value(SettingId id) const;
     std::string text(SettingId id) const; // UTF-8
 
-    // Main thread. Assigns as the control would: counters and sliders take the nearest bound, a
+    // Main thread. Assigns as the control would: counters and sliders take the nearest bound (and
+    // a counter its nearest step; below an optional counter's range, off or its lowest value), a
     // radio group its last entry past the end and none (-1) below 0, a list none when out of
     // range; raising `RndCntMin` above `RndCount` is refused. A change runs its reactions.
     void setValue(SettingId id, int value);
@@ -69,14 +70,15 @@ public:
     // (`SndSel`), key input (`KIMode`) and random group length (`RndRandom`).
     bool controlEnabled(SettingId id) const;
 
-    // The snapshot of every environment setting but the keyboard memories, taken at each showing
-    // and after each save; restoring assigns it back (reactions run); changed compares with it.
+    // The snapshot of every environment setting but the keyboard memories, and of every extension
+    // setting, taken at each showing and after each save; restoring assigns it back (reactions
+    // run); changed compares with it.
     void SnapSettings();
     void RestoreSettings();
     bool SettingsChanged() const;
 
 private:
-    int assignable(SettingId id, int value) const;
+    int assignable(SettingId id, int value, int current) const;
     void react(SettingId id, int value);
     void ToneNoTxtChange();
     void showMessage(std::string_view text);
@@ -89,9 +91,9 @@ private:
     std::array<int, kSettingCount> m_values{};
     std::array<std::string, kSettingCount> m_texts;
 
-    // Main thread only.
-    std::array<int, kEnvSettingCount> m_snapValues{};
-    std::array<std::string, kEnvSettingCount> m_snapTexts;
+    // Main thread only; by setting, the main-window controls unused.
+    std::array<int, kSettingCount> m_snapValues{};
+    std::array<std::string, kSettingCount> m_snapTexts;
 };
 
 } // namespace tavy

@@ -35,21 +35,35 @@ constexpr S kSaveOrder[] = {
 static_assert(std::size(kLoadOrder) == kEnvSettingCount);
 static_assert(std::size(kSaveOrder) == kEnvSettingCount);
 
+std::string_view sectionOf(SettingId id) {
+    return isExtensionSetting(id) ? kExtensionSection : kSection;
+}
+
 void loadOne(SettingsModel& model, const RegIniFile& store, SettingId id) {
     const SettingSpec& spec = settingSpec(id);
+    const std::string_view section = sectionOf(id);
     switch (spec.kind) {
     case SettingKind::Text: {
         // The data folder is read with the relative default and resolved afterwards.
         const std::string fallback =
             id == S::DataDir ? std::string(kRelativeDataDir) : model.defaultText(id);
-        model.setText(id, store.ReadString(kSection, spec.name, fallback));
+        model.setText(id, store.ReadString(section, spec.name, fallback));
         break;
     }
     case SettingKind::Bool:
-        model.setValue(id,
-                       store.ReadBool(kSection, spec.name, model.defaultValue(id) != 0) ? 1 : 0);
+        model.setValue(id, store.ReadBool(section, spec.name, model.defaultValue(id) != 0) ? 1 : 0);
         break;
-    default: model.setValue(id, store.ReadInteger(kSection, spec.name, model.defaultValue(id)));
+    default: model.setValue(id, store.ReadInteger(section, spec.name, model.defaultValue(id)));
+    }
+}
+
+void saveOne(const SettingsModel& model, RegIniFile& store, SettingId id) {
+    const SettingSpec& spec = settingSpec(id);
+    const std::string_view section = sectionOf(id);
+    switch (spec.kind) {
+    case SettingKind::Text: store.WriteString(section, spec.name, model.text(id)); break;
+    case SettingKind::Bool: store.WriteBool(section, spec.name, model.value(id) != 0); break;
+    default: store.WriteInteger(section, spec.name, model.value(id));
     }
 }
 
@@ -68,6 +82,8 @@ int correctedSndSel(int stored, const StartupSurvey& survey) {
 void LoadSettings(SettingsModel& model, const RegIniFile& store) {
     for (SettingId id : kLoadOrder)
         loadOne(model, store, id);
+    for (int i = kFirstExtensionSetting; i < kSettingCount; ++i)
+        loadOne(model, store, static_cast<SettingId>(i));
     const StartupSurvey& survey = model.survey();
     model.setValue(S::SndSel, correctedSndSel(model.value(S::SndSel), survey));
     // Without joysticks the list's only entry is the "no device" line.
@@ -88,14 +104,10 @@ void loadAtStart(SettingsModel& model, const RegIniFile& store) {
 }
 
 bool SaveSettings(const SettingsModel& model, RegIniFile& store, MessageSink& sink) {
-    for (SettingId id : kSaveOrder) {
-        const SettingSpec& spec = settingSpec(id);
-        switch (spec.kind) {
-        case SettingKind::Text: store.WriteString(kSection, spec.name, model.text(id)); break;
-        case SettingKind::Bool: store.WriteBool(kSection, spec.name, model.value(id) != 0); break;
-        default: store.WriteInteger(kSection, spec.name, model.value(id));
-        }
-    }
+    for (SettingId id : kSaveOrder)
+        saveOne(model, store, id);
+    for (int i = kFirstExtensionSetting; i < kSettingCount; ++i)
+        saveOne(model, store, static_cast<SettingId>(i));
     if (const std::optional<std::string> error = store.flush()) {
         sink.showMessage("設定を保存できませんでした。\n" + *error);
         return false;

@@ -1,5 +1,6 @@
 #pragma once
-// Loading and saving the environment settings (section ENV of the per-user key). Loading assigns
+// Loading and saving the environment settings (section ENV of the per-user key) and the extension
+// settings (section EXT, loaded after them). Loading assigns
 // each value to its control in a fixed order, so the reactions of the controls take part in the
 // outcome; the corrections that follow depend on the devices found at start-up.
 
@@ -18,7 +19,8 @@ void LoadSettings(SettingsModel& model, const RegIniFile& store);
 // speaker falls back to MIDI.
 void loadAtStart(SettingsModel& model, const RegIniFile& store);
 
-// Writes all forty settings (a list with no entry chosen as -1) and puts them on disk at once. A
+// Writes all forty settings (a list with no entry chosen as -1), then the extension settings, and
+// puts them on disk at once. A
 // failure is shown through `sink` with the platform's error; the values in force do not change.
 bool SaveSettings(const SettingsModel& model, RegIniFile& store, MessageSink& sink);
 

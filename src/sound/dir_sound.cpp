@@ -1,6 +1,7 @@
 #include "sound/dir_sound.h"
 
 #include "sound/audio_system.h"
+#include "sound/tone_edge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,8 @@ std::uint16_t DIRSOUND::FindSlot() {
     throw ToneOutputError("使用できるチャンネルがありません");
 }
 
-std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square) {
+std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square, EdgeShape shape,
+                                 std::uint32_t edge_frames) {
     if (!m_DSound) return 0;
     const std::uint16_t slot = FindSlot();
     const std::uint32_t n = ms * kSampleRateHz / 1000u;
@@ -65,12 +67,40 @@ std::uint16_t DIRSOUND::MakeTone(unsigned ms, int freq_hz, bool square) {
     // joins without a step. A tone of no frames keeps none (it has no crossing to end on).
     m_Sizes[slot] = n == 0 ? 0 : (last + 1) * 2;
 
-    CreateBuffer(slot);
+    if (shape == EdgeShape::InBuffer) ShapeEdges(slot, freq_hz, square, edge_frames);
+    CreateBuffer(slot, shape == EdgeShape::Keyed ? edge_frames : 0);
     return slot;
 }
 
-bool DIRSOUND::CreateBuffer(std::uint16_t slot) {
-    if (!m_DSound->createBuffer(slot, {m_Samples[slot].get(), m_Sizes[slot]})) {
+void DIRSOUND::ShapeEdges(std::uint16_t slot, int freq_hz, bool square, std::uint32_t edge_frames) {
+    const std::uint32_t frames = m_Sizes[slot] / 2;
+    // Both edges fit in the buffer, however short the cut left it.
+    edge_frames = std::min(edge_frames, frames / 2);
+    std::uint8_t* out = m_Samples[slot].get();
+    const auto shaped = [&](std::uint32_t i, float gain) {
+        const double wave = std::sin(6.28318530718 * freq_hz * i / kSampleRateHz);
+        int deviation;
+        if (square) {
+            // Low where the unshaped sine's sample lies below the centre, as in MakeTone.
+            const bool low = static_cast<int>(wave * 100) < 0;
+            deviation = static_cast<int>(std::lround(
+                (low ? kSquareLow - kCentre : kSquareHigh - kCentre) * static_cast<double>(gain)));
+        } else {
+            deviation = static_cast<int>(wave * 100 * static_cast<double>(gain));
+        }
+        const auto v = static_cast<std::uint8_t>(kCentre + deviation);
+        out[2 * i] = v;
+        out[2 * i + 1] = v;
+    };
+    for (std::uint32_t k = 0; k < edge_frames; ++k) {
+        const float gain = edgeGain(k, edge_frames);
+        shaped(k, gain);
+        shaped(frames - 1 - k, gain);
+    }
+}
+
+bool DIRSOUND::CreateBuffer(std::uint16_t slot, std::uint32_t keyed_edge_frames) {
+    if (!m_DSound->createBuffer(slot, {m_Samples[slot].get(), m_Sizes[slot]}, keyed_edge_frames)) {
         m_messages.showMessage("セカンダリ・バッファの作成に失敗", kCaption);
         return false;
     }
@@ -102,6 +132,15 @@ int DIRSOUND::volumeCentibels(int volume) {
 
 void DIRSOUND::SetVolume(int volume) {
     if (m_DSound) m_DSound->setSlotVolume(volumeCentibels(volume));
+}
+
+void DIRSOUND::SetBandConditions(BandConditions* band) {
+    if (!m_DSound) return;
+    if (band) {
+        m_DSound->attachBand(band);
+    } else {
+        m_DSound->detachBand();
+    }
 }
 
 void DIRSOUND::ReleaseBuffer(std::uint16_t slot) {

@@ -35,11 +35,18 @@ public:
     DIRSOUND(const DIRSOUND&) = delete;
     DIRSOUND& operator=(const DIRSOUND&) = delete;
 
+    // How a tone's edges are shaped (see tone_edge.h): not at all, as the original buffers;
+    // inside the buffer at both ends (a dot or dash, whose length is known); or by the mixer from
+    // each play and each stop (a tone that lasts as long as a key is held).
+    enum class EdgeShape { None, InBuffer, Keyed };
+
     // Synthesises `ms` ms of a tone at `freq_hz` (sine, or square when `square`), cut at its last
-    // upward crossing of the centre, into a free slot and returns the slot. No free slot, or no
+    // upward crossing of the centre, into a free slot and returns the slot. `edge_frames` is the
+    // length of a shaped rise and fall (0 or EdgeShape::None: a hard edge). No free slot, or no
     // memory for the samples, throws ToneOutputError: the output cannot serve this practice, and
     // what was already made is released as usual.
-    std::uint16_t MakeTone(unsigned ms, int freq_hz, bool square);
+    std::uint16_t MakeTone(unsigned ms, int freq_hz, bool square, EdgeShape shape = EdgeShape::None,
+                           std::uint32_t edge_frames = 0);
     void StartPrimary();
     void StopPrimary();
     // Timer thread: plays the slot from its first frame (once, or looping) / stops it, at clock
@@ -50,6 +57,9 @@ public:
     void SetVolume(int volume);
     // Releases the slot's buffer and frees its samples.
     void FreeTone(std::uint16_t slot);
+    // The band conditions the sum passes through (null: none); `band` must stay alive until it is
+    // replaced by null.
+    void SetBandConditions(BandConditions* band);
 
     // The master volume in hundredths of a decibel for a 0-127 volume: 0 is silent (-10000),
     // 100 is -208, 127 is -1.
@@ -63,7 +73,9 @@ public:
 private:
     std::uint16_t FindSlot();
     // Gives the slot a mixer buffer holding its samples, published only once filled.
-    bool CreateBuffer(std::uint16_t slot);
+    bool CreateBuffer(std::uint16_t slot, std::uint32_t keyed_edge_frames);
+    // Scales the first and last `edge_frames` frames of the slot's buffer by the edge's gain.
+    void ShapeEdges(std::uint16_t slot, int freq_hz, bool square, std::uint32_t edge_frames);
     void ReleaseBuffer(std::uint16_t slot);
     bool holdsBuffer(std::uint16_t slot) const { return slot < kSlotCount && m_Buffers[slot]; }
 

@@ -1,5 +1,7 @@
 #include "sound/mixer.h"
 
+#include "sound/tone_edge.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -27,7 +29,8 @@ std::int64_t FrameMap::frameAt(TimeNs t) const {
 Mixer::Mixer() = default;
 Mixer::~Mixer() = default;
 
-bool Mixer::createBuffer(int slot, std::span<const std::uint8_t> samples) {
+bool Mixer::createBuffer(int slot, std::span<const std::uint8_t> samples,
+                         std::uint32_t keyed_edge_frames) {
     assert(slot >= 0 && slot < kMixerSlotCount);
     SlotBuffer& buffer = m_buffers[static_cast<std::size_t>(slot)];
     if (buffer.memory) releaseBuffer(slot);
@@ -38,6 +41,7 @@ bool Mixer::createBuffer(int slot, std::span<const std::uint8_t> samples) {
     std::copy_n(samples.data(), bytes, memory.get());
     // Filled before it is published: the release store hands the audio thread finished samples.
     buffer.frames.store(frames, std::memory_order_relaxed);
+    buffer.edge_frames.store(keyed_edge_frames, std::memory_order_relaxed);
     buffer.data.store(memory.get(), std::memory_order_release);
     buffer.serial.fetch_add(1, std::memory_order_seq_cst);
     buffer.memory = std::move(memory);
@@ -76,6 +80,15 @@ void Mixer::attachSource(MixerSource* source) noexcept {
 
 void Mixer::detachSource() noexcept {
     m_source.store(nullptr, std::memory_order_seq_cst);
+    waitForRenderToPass();
+}
+
+void Mixer::attachBand(BandConditions* band) noexcept {
+    m_band.store(band, std::memory_order_release);
+}
+
+void Mixer::detachBand() noexcept {
+    m_band.store(nullptr, std::memory_order_seq_cst);
     waitForRenderToPass();
 }
 
@@ -142,14 +155,43 @@ void Mixer::apply(const Command& command) noexcept {
     }
     Voice& voice = m_voices[command.slot];
     if (command.op == Op::Stop) {
-        voice.playing = false;
+        // A shaped tone falls from the stop on; a hard one ends here.
+        if (voice.playing && voice.edge_frames > 0) {
+            voice.releasing = true;
+        } else {
+            voice.playing = false;
+        }
         return;
     }
     const SlotBuffer& buffer = m_buffers[command.slot];
     voice.serial = buffer.serial.load(std::memory_order_seq_cst);
+    const bool was_playing = voice.playing;
     voice.playing = buffer.data.load(std::memory_order_acquire) != nullptr;
     voice.loop = command.loop;
     voice.position = 0;
+    voice.edge_frames = buffer.edge_frames.load(std::memory_order_acquire);
+    voice.releasing = false;
+    // A play during a fall rises again from the level reached, with no step.
+    if (!was_playing) voice.edge_step = 0;
+    voice.edge_step = std::min(voice.edge_step, voice.edge_frames);
+}
+
+bool Mixer::mixEdge(Voice& voice, const std::uint8_t* in, float* out, std::uint32_t run,
+                    float scale, bool audible) noexcept {
+    for (std::uint32_t i = 0; i < run; ++i) {
+        if (voice.releasing) {
+            if (voice.edge_step == 0) return false;
+            --voice.edge_step;
+        }
+        const std::uint32_t step = voice.edge_step;
+        if (!voice.releasing && step < voice.edge_frames) ++voice.edge_step;
+        if (!audible) continue;
+        const float gain =
+            step < voice.edge_frames ? edgeGain(step, voice.edge_frames) * scale : scale;
+        out[2 * i] += static_cast<float>(in[2 * i] - kCentre) * gain;
+        out[2 * i + 1] += static_cast<float>(in[2 * i + 1] - kCentre) * gain;
+    }
+    return !(voice.releasing && voice.edge_step == 0);
 }
 
 void Mixer::renderSegment(float* stereo, int frames) noexcept {
@@ -171,9 +213,15 @@ void Mixer::renderSegment(float* stereo, int frames) noexcept {
         while (at < frames && voice.playing) {
             const std::uint32_t run = std::min<std::uint32_t>(
                 static_cast<std::uint32_t>(frames - at), length - voice.position);
-            if (running) {
-                const std::uint8_t* in = data + std::size_t{voice.position} * kSlotFrameBytes;
-                float* out = stereo + 2 * at;
+            const std::uint8_t* in = data + std::size_t{voice.position} * kSlotFrameBytes;
+            float* out = stereo + 2 * at;
+            if (voice.releasing || voice.edge_step < voice.edge_frames) {
+                // On a shaped edge: a fall that ends here ends the tone.
+                if (!mixEdge(voice, in, out, run, scale, running)) {
+                    voice.playing = false;
+                    break;
+                }
+            } else if (running) {
                 for (std::uint32_t k = 0; k < 2 * run; ++k)
                     out[k] += static_cast<float>(in[k] - kCentre) * scale;
             }
@@ -188,6 +236,8 @@ void Mixer::renderSegment(float* stereo, int frames) noexcept {
 
     if (MixerSource* source = m_source.load(std::memory_order_acquire))
         source->render(stereo, frames);
+    if (BandConditions* band = m_band.load(std::memory_order_acquire))
+        band->process(stereo, frames, running ? m_gain : 0.0f);
 }
 
 void Mixer::waitForRenderToPass() const noexcept {

@@ -3,7 +3,8 @@
 // stream at 22050 Hz.
 //
 // Threads and who does what:
-//   practice thread  createBuffer / releaseBuffer, attachSource / detachSource, setSlotVolume,
+//   practice thread  createBuffer / releaseBuffer, attachSource / detachSource, attachBand /
+//                    detachBand, setSlotVolume,
 //                    setSlotsRunning (none of them while `render` would need them)
 //   timer thread     play / stop / postMidi: timestamped commands into a lock-free ring
 //                    (one producer at a time; the practice thread may post MIDI before the timer
@@ -22,6 +23,7 @@
 
 #include "engine/clock.h"
 #include "platform/spsc_ring.h"
+#include "sound/band_conditions.h"
 #include "sound/mixer_source.h"
 
 #include <array>
@@ -62,8 +64,11 @@ public:
 
     // Gives `slot` a buffer holding a copy of `samples` (whole frames of kSlotFrameBytes; a
     // partial frame at the end is left out). The buffer is published to the audio thread only once
-    // filled. False when the memory cannot be had; the slot then stays empty.
-    bool createBuffer(int slot, std::span<const std::uint8_t> samples);
+    // filled. False when the memory cannot be had; the slot then stays empty. With
+    // `keyed_edge_frames` a play of the buffer rises over that many frames and a stop falls over as
+    // many from the stop's frame (a raised cosine, see tone_edge.h); 0 starts and stops it hard.
+    bool createBuffer(int slot, std::span<const std::uint8_t> samples,
+                      std::uint32_t keyed_edge_frames = 0);
     // Whether `slot` holds a buffer.
     bool holdsBuffer(int slot) const;
     // Stops the slot and frees its buffer once no render can still read it.
@@ -78,6 +83,10 @@ public:
     // progress, so the source may be destroyed as soon as it returns.
     void attachSource(MixerSource* source) noexcept;
     void detachSource() noexcept;
+    // The band conditions the sum passes through last (receive practice only; null: none).
+    // Detaching waits for the render in progress, as for the source.
+    void attachBand(BandConditions* band) noexcept;
+    void detachBand() noexcept;
 
     // --- timer thread (never blocks; a full ring drops the command and counts it) ------------
 
@@ -125,18 +134,25 @@ private:
         std::atomic<const std::uint8_t*> data{nullptr};
         std::atomic<std::uint32_t> frames{0};
         std::atomic<std::uint32_t> serial{0};
+        std::atomic<std::uint32_t> edge_frames{0};
     };
     // A slot's playing state, the audio thread's own.
     struct Voice {
         bool playing = false;
         bool loop = false;
+        bool releasing = false; // falling after a stop, with a keyed edge
         std::uint32_t position = 0;
         std::uint32_t serial = 0;
+        std::uint32_t edge_frames = 0; // 0: hard edges
+        std::uint32_t edge_step = 0;   // frames into the edge: edge_frames = full level
     };
 
     void push(const Command& command) noexcept;
     void apply(const Command& command) noexcept;
     void renderSegment(float* stereo, int frames) noexcept;
+    // Mixes `run` frames of a voice on a keyed edge, frame by frame; false once its fall ended.
+    bool mixEdge(Voice& voice, const std::uint8_t* in, float* out, std::uint32_t run, float scale,
+                 bool audible) noexcept;
     void waitForRenderToPass() const noexcept;
 
     std::array<SlotBuffer, kMixerSlotCount> m_buffers;
@@ -150,6 +166,7 @@ private:
     std::atomic<int> m_slot_centibels{0};
     std::atomic<bool> m_slots_running{false};
     std::atomic<MixerSource*> m_source{nullptr};
+    std::atomic<BandConditions*> m_band{nullptr};
     // Odd while a render runs: the practice thread's grace periods watch it.
     std::atomic<std::uint64_t> m_render_epoch{0};
 

@@ -13,10 +13,14 @@ std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params, const Outpu
     case 2:
         return makeMidiToneOutput(params, devices.audio, devices.clock, devices.messages,
                                   devices.trace);
-    case 3:
+    case 3: {
+        const int tone_hz = NoteHz[params.ToneKey % kNoteCount];
+        const BandParams band{params.NoiseMode, params.NoiseSnr, params.QsbDepth,
+                              params.QsbPeriod, tone_hz,         params.BandSeed};
         return std::make_unique<WaveToneOutput>(
             devices.audio, params.DSndDev, params.DSndWave == 1, unitMsForSpeed(params.SpeedCpm),
-            NoteHz[params.ToneKey % kNoteCount], devices.messages, devices.trace);
+            tone_hz, devices.messages, devices.trace, params.ToneEdge, band);
+    }
     default: return nullptr; // 0: no output, only the RTS line and the screen follow the keying
     }
 }

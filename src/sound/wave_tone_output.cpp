@@ -1,17 +1,33 @@
 #include "sound/wave_tone_output.h"
 
+#include "sound/tone_edge.h"
+
 namespace tavy {
 
+namespace {
+using Edge = DIRSOUND::EdgeShape;
+}
+
 WaveToneOutput::WaveToneOutput(AudioSystem& audio, int device_index, bool square, unsigned unit_ms,
-                               int tone_hz, MessageSink& messages, EngineTrace* trace)
+                               int tone_hz, MessageSink& messages, EngineTrace* trace,
+                               int edge_tenths_ms, const BandParams& band)
     : m_dsound(audio, device_index, messages), m_trace(trace),
-      m_WaveLong(m_dsound.MakeTone(kLongToneMs, tone_hz, square)),
-      m_WaveDot(m_dsound.MakeTone(unit_ms, tone_hz, square)),
-      m_WaveDash(m_dsound.MakeTone(3 * unit_ms, tone_hz, square)) {
+      m_WaveLong(m_dsound.MakeTone(kLongToneMs, tone_hz, square, Edge::Keyed,
+                                   edgeFrames(edge_tenths_ms, unit_ms, DIRSOUND::kSampleRateHz))),
+      m_WaveDot(m_dsound.MakeTone(unit_ms, tone_hz, square, Edge::InBuffer,
+                                  edgeFrames(edge_tenths_ms, unit_ms, DIRSOUND::kSampleRateHz))),
+      m_WaveDash(m_dsound.MakeTone(3 * unit_ms, tone_hz, square, Edge::InBuffer,
+                                   edgeFrames(edge_tenths_ms, unit_ms, DIRSOUND::kSampleRateHz))) {
     m_dsound.StartPrimary();
+    if (band.active()) {
+        // The sine's peak: 100 of the 128 steps either side of the centre.
+        m_band = std::make_unique<BandConditions>(band, DIRSOUND::kSampleRateHz, 100.0f / 128.0f);
+        m_dsound.SetBandConditions(m_band.get());
+    }
 }
 
 WaveToneOutput::~WaveToneOutput() {
+    if (m_band) m_dsound.SetBandConditions(nullptr);
     m_dsound.StopPrimary();
     m_dsound.FreeTone(m_WaveLong);
     m_dsound.FreeTone(m_WaveDot);

@@ -8,9 +8,11 @@
 #include "engine/engine_trace.h"
 #include "engine/message_sink.h"
 #include "engine/tone_output.h"
+#include "sound/band_conditions.h"
 #include "sound/dir_sound.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace tavy {
 
@@ -22,12 +24,17 @@ public:
     static constexpr unsigned kLongToneMs = 5000;
 
     // Opens device `device_index` and builds the three buffers at `tone_hz`: 5000 ms, `unit_ms`
-    // and 3 x `unit_ms`, sine or (when `square`) square, then starts the primary buffer. `trace`
-    // (may be null) sees every buffer play and stop. Throws ToneOutputError when a buffer cannot
-    // be made; the device is then released again.
+    // and 3 x `unit_ms`, sine or (when `square`) square, then starts the primary buffer. With
+    // `edge_tenths_ms` the dot and dash carry a shaped rise and fall inside their length and the
+    // long tone rises from its play and falls from its stop (tone_edge.h); 0 keeps hard edges.
+    // `band`, when active, puts the band conditions on the device's sum for this output's life.
+    // `trace` (may be null) sees every buffer play and stop. Throws ToneOutputError when a buffer
+    // cannot be made; the device is then released again.
     WaveToneOutput(AudioSystem& audio, int device_index, bool square, unsigned unit_ms, int tone_hz,
-                   MessageSink& messages, EngineTrace* trace);
-    // Stops the primary buffer, frees the three buffers, then releases the device.
+                   MessageSink& messages, EngineTrace* trace, int edge_tenths_ms = 0,
+                   const BandParams& band = {});
+    // Takes the band conditions off, stops the primary buffer, frees the three buffers, then
+    // releases the device.
     ~WaveToneOutput() override;
 
     // Only the volume matters here: it sets the master volume.
@@ -52,6 +59,7 @@ private:
     std::uint16_t m_WaveLong;
     std::uint16_t m_WaveDot;
     std::uint16_t m_WaveDash;
+    std::unique_ptr<BandConditions> m_band; // null without band conditions
 };
 
 } // namespace tavy

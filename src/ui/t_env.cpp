@@ -10,6 +10,7 @@
 #include "settings/settings_persistence.h"
 #include "sound/gm_names.h"
 #include "ui/env_prompts.h"
+#include "ui/extension_tab.h"
 #include "ui/gui_practice_host.h"
 
 #include <QAbstractSpinBox>
@@ -398,6 +399,9 @@ void TEnv::buildForm() {
     m_pages->addTab(buildMemoryTab(), QStringLiteral("メモリー"));
     m_pages->addTab(buildFolderTab(), QStringLiteral("フォルダ"));
     m_pages->addTab(buildDisplayTab(), QStringLiteral("表示他"));
+    m_extensions = new ExtensionTab(*m_model);
+    connect(m_extensions, &ExtensionTab::edited, this, &TEnv::showModel);
+    m_pages->addTab(m_extensions, QStringLiteral("拡張"));
 
     QPushButton* ok = button("OkBtn", QStringLiteral("OK"), QStringLiteral("OK"), &TEnv::accept);
     ok->setDefault(true);
@@ -464,6 +468,7 @@ void TEnv::showModel() {
     const int toneNo = m_model->value(S::ToneNo);
     m_tone_name->setText(toneNo >= 0 && toneNo < kGMNameCount ? qs(GMNames[toneNo]) : QString());
     showFont();
+    m_extensions->showModel();
 }
 
 QFont TEnv::displayFont() const {

@@ -29,6 +29,7 @@ class QTabWidget;
 namespace tavy {
 
 class EnvPrompts;
+class ExtensionTab;
 class GuiPracticeHost;
 class SettingsModel;
 
@@ -130,6 +131,7 @@ private:
     QPushButton* m_test_btn = nullptr;
     QLineEdit* m_data_dir = nullptr;
     QLineEdit* m_font_sample = nullptr;
+    ExtensionTab* m_extensions = nullptr; // the seventh page
 };
 
 } // namespace tavy

@@ -24,6 +24,10 @@ Lines parse(const std::string& text) {
     Lines lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
+        if (line.starts_with('[')) { // a section's heading
+            lines.emplace_back(line, "");
+            continue;
+        }
         const auto equals = line.find('=');
         EXPECT_NE(equals, std::string::npos) << line;
         lines.emplace_back(line.substr(0, equals), line.substr(equals + 1));
@@ -47,14 +51,16 @@ std::vector<std::string> namesOf(const Lines& lines) {
 }
 
 const std::vector<std::string> kPrintedNames = {
-    "DSndCount",  "MidiCount", "JoyCount",     "BeepEnable", "DefSndSel", "DefMidiDev",
-    "DefBeepMod", "ExeDir",    "SndSel",       "DSndDev",    "DSndWave",  "MidiDev",
-    "JoyDev",     "RSDev",     "SendAutoCR",   "BeepMod",    "KIMode",    "DKMode",
-    "DispMod",    "ToneSpd",   "ToneNo",       "RndTime",    "CrTime",    "RndCount",
-    "RndCntMin",  "RndRandom", "RndSeparator", "ToneKey",    "ToneVol",   "ToneEco",
-    "CM_Mode",    "KeepMod",   "KeepWindow",   "DataDir",    "FonName",   "FonSize",
-    "FonBold",    "FonItalic", "KbdMem1",      "KbdMem2",    "KbdMem3",   "KbdMem4",
-    "KbdMem5",    "KbdMem6",   "KbdMem7",      "KbdMem8",    "KbdMem9",   "KbdMem10"};
+    "DSndCount",  "MidiCount", "JoyCount",     "BeepEnable",  "DefSndSel", "DefMidiDev",
+    "DefBeepMod", "ExeDir",    "SndSel",       "DSndDev",     "DSndWave",  "MidiDev",
+    "JoyDev",     "RSDev",     "SendAutoCR",   "BeepMod",     "KIMode",    "DKMode",
+    "DispMod",    "ToneSpd",   "ToneNo",       "RndTime",     "CrTime",    "RndCount",
+    "RndCntMin",  "RndRandom", "RndSeparator", "ToneKey",     "ToneVol",   "ToneEco",
+    "CM_Mode",    "KeepMod",   "KeepWindow",   "DataDir",     "FonName",   "FonSize",
+    "FonBold",    "FonItalic", "KbdMem1",      "KbdMem2",     "KbdMem3",   "KbdMem4",
+    "KbdMem5",    "KbdMem6",   "KbdMem7",      "KbdMem8",     "KbdMem9",   "KbdMem10",
+    "[EXT]",      "ToneEdge",  "EffSpd",       "SpacingMode", "NoiseMode", "NoiseSnr",
+    "QsbDepth",   "QsbPeriod"};
 
 // A machine with an audio device, the built-in synthesizer and no usable speaker.
 FixedSurvey ordinaryMachine() {
@@ -66,7 +72,7 @@ FixedSurvey ordinaryMachine() {
     return survey;
 }
 
-TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults) {
+TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults_thenTheExtensions) {
     test::TempDir config;
     FixedSurvey survey = ordinaryMachine();
     std::ostringstream out, err;
@@ -120,7 +126,15 @@ TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults) {
                             {"KbdMem7", ""},
                             {"KbdMem8", ""},
                             {"KbdMem9", ""},
-                            {"KbdMem10", ""}};
+                            {"KbdMem10", ""},
+                            {"[EXT]", ""},
+                            {"ToneEdge", "0"},
+                            {"EffSpd", "0"},
+                            {"SpacingMode", "0"},
+                            {"NoiseMode", "0"},
+                            {"NoiseSnr", "10"},
+                            {"QsbDepth", "0"},
+                            {"QsbPeriod", "10"}};
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(err.str().empty());
     EXPECT_TRUE(fs::is_empty(config.path())); // tavy-cli never saves

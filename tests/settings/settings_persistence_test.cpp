@@ -176,12 +176,13 @@ INSTANTIATE_TEST_SUITE_P(Paths, DataDirLoadTest,
                                          DataDirCase{"DATA", "/opt/tavy/DATA/"},
                                          DataDirCase{"data/", "data/"}, DataDirCase{"", "/"}));
 
-TEST_F(SettingsPersistenceTest, SaveSettings_writesAllFortyInItsOrder_asText) {
+TEST_F(SettingsPersistenceTest, SaveSettings_writesAllFortyInItsOrder_asText_thenTheExtensions) {
     createOnFullMachine();
     model->setValue(S::MidiDev, 5); // past the list's end: no entry chosen
     model->setValue(S::FonBold, 1);
     ASSERT_TRUE(SaveSettings(*model, store, sink));
-    ASSERT_EQ(store.writes.size(), 40u);
+    ASSERT_EQ(store.writes.size(), 40u + (kSettingCount - kFirstExtensionSetting));
+    EXPECT_EQ(store.writes[40], "EXT/ToneEdge");
     EXPECT_EQ(store.writes[0], "ENV/DataDir");
     EXPECT_EQ(store.writes[1], "ENV/FonName");
     EXPECT_EQ(store.writes[5], "ENV/SndSel");

@@ -1,0 +1,118 @@
+#include "sound/band_conditions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tavy {
+namespace {
+
+constexpr double kPassbandHz = 500.0;
+// The fading gain is computed once per block and followed linearly inside it: the slowest QSB
+// changes by far less than a step of the 8-bit output within a block.
+constexpr int kFadeBlock = 64;
+
+std::uint32_t xorshift(std::uint32_t& state) noexcept {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+} // namespace
+
+BandConditions::BandConditions(const BandParams& params, int rate_hz, float tone_amplitude)
+    : m_state(params.seed != 0 ? params.seed : 0x9e3779b9u), m_band_limited(params.noise_mode == 2),
+      m_fade_depth_db(params.qsb_depth_db),
+      m_fade_period_frames(static_cast<double>(params.qsb_period_s) * rate_hz) {
+    if (params.noise_mode != 0) {
+        // The keyed tone's power is half its squared peak; the noise's is lower by the ratio.
+        const double signal_power = 0.5 * tone_amplitude * tone_amplitude;
+        m_noise_rms =
+            static_cast<float>(std::sqrt(signal_power / std::pow(10.0, params.snr_db / 10.0)));
+    }
+    if (m_band_limited) {
+        // The band-pass biquad of the audio EQ cookbook, 0 dB at its centre; three in a row
+        // narrow the passband by sqrt(2^(1/3) - 1), so each is that much wider.
+        const double w0 = 2.0 * std::numbers::pi * params.tone_hz / rate_hz;
+        const double q = params.tone_hz * std::sqrt(std::cbrt(2.0) - 1.0) / kPassbandHz;
+        const double alpha = std::sin(w0) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        m_b0 = static_cast<float>(alpha / a0);
+        m_b2 = static_cast<float>(-alpha / a0);
+        m_a1 = static_cast<float>(-2.0 * std::cos(w0) / a0);
+        m_a2 = static_cast<float>((1.0 - alpha) / a0);
+        // The cascade's power gain on white noise, from its impulse response, so the filtered
+        // noise keeps the ratio asked for.
+        double sum = 0;
+        for (int n = 0; n < rate_hz; ++n) {
+            const float y = filtered(n == 0 ? 1.0f : 0.0f);
+            sum += static_cast<double>(y) * y;
+        }
+        for (Section& section : m_sections)
+            section = {};
+        m_white_scale = static_cast<float>(1.0 / std::sqrt(sum));
+    }
+    // The fade starts at a point of its cycle the seed chooses.
+    m_fade_phase = static_cast<double>(xorshift(m_state) % 1000) / 1000.0;
+}
+
+float BandConditions::nextWhite() noexcept {
+    // The sum of four uniform numbers in [-1, 1) (variance 1/3 each) is close to normal;
+    // scaled by sqrt(3/4) to unit variance.
+    constexpr float kScale = 0.8660254f / 2147483648.0f;
+    float sum = 0;
+    for (int i = 0; i < 4; ++i)
+        sum += static_cast<float>(static_cast<std::int32_t>(xorshift(m_state)));
+    return sum * kScale;
+}
+
+float BandConditions::filtered(float x) noexcept {
+    for (Section& s : m_sections) {
+        const float y = m_b0 * x + m_b2 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
+        s.x2 = s.x1;
+        s.x1 = x;
+        s.y2 = s.y1;
+        s.y1 = y;
+        x = y;
+    }
+    return x;
+}
+
+float BandConditions::nextNoise() noexcept {
+    const float white = nextWhite();
+    if (!m_band_limited) return white;
+    return filtered(white * m_white_scale);
+}
+
+float BandConditions::fadeGainAt(std::int64_t frame) const noexcept {
+    if (m_fade_depth_db <= 0) return 1.0f;
+    const double cycle = static_cast<double>(frame) / m_fade_period_frames + m_fade_phase;
+    const double depth = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * cycle);
+    return static_cast<float>(std::pow(10.0, -m_fade_depth_db * depth / 20.0));
+}
+
+void BandConditions::process(float* stereo, int frames, float gain) noexcept {
+    const float noise_level = m_noise_rms * gain;
+    int done = 0;
+    while (done < frames) {
+        // Blocks lie on whole multiples of kFadeBlock frames, so the fade does not depend on how
+        // the output is cut into render periods.
+        const auto into_block = static_cast<int>(m_frame % kFadeBlock);
+        const int block = std::min(kFadeBlock - into_block, frames - done);
+        const std::int64_t block_start = m_frame - into_block;
+        const float from = fadeGainAt(block_start);
+        const float to = fadeGainAt(block_start + kFadeBlock);
+        for (int i = 0; i < block; ++i) {
+            const float fade = from + (to - from) * static_cast<float>(into_block + i) / kFadeBlock;
+            const float noise = noise_level != 0.0f ? nextNoise() * noise_level : 0.0f;
+            float* frame = stereo + 2 * (done + i);
+            frame[0] = frame[0] * fade + noise;
+            frame[1] = frame[1] * fade + noise;
+        }
+        done += block;
+        m_frame += block;
+    }
+}
+
+} // namespace tavy
