@@ -38,6 +38,8 @@ void BuiltinMidiOut::shortMsg(std::uint32_t msg, TimeNs t) noexcept {
 
 void BuiltinMidiOut::close() noexcept {
     if (m_mixer == nullptr) return;
+    // The last notes and their release are heard before the synthesizer goes.
+    m_audio.playOut();
     // Detaching waits for a render in progress, so the synthesizer is ours again afterwards.
     if (m_attached) m_mixer->detachSource();
     m_attached = false;

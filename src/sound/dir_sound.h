@@ -41,6 +41,8 @@ public:
     // what was already made is released as usual.
     std::uint16_t MakeTone(unsigned ms, int freq_hz, bool square);
     void StartPrimary();
+    // Returns once every tone played so far has been heard whole; before StopPrimary at the end.
+    void PlayOut();
     void StopPrimary();
     // Timer thread: plays the slot from its first frame (once, or looping) / stops it, at clock
     // time `t`. An empty slot does nothing.

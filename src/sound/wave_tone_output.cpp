@@ -12,6 +12,7 @@ WaveToneOutput::WaveToneOutput(AudioSystem& audio, int device_index, bool square
 }
 
 WaveToneOutput::~WaveToneOutput() {
+    m_dsound.PlayOut();
     m_dsound.StopPrimary();
     m_dsound.FreeTone(m_WaveLong);
     m_dsound.FreeTone(m_WaveDot);
