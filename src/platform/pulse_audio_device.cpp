@@ -2,7 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <algorithm>
+#include <string_view>
 
 namespace tavy {
 
@@ -75,6 +75,18 @@ bool PulseAudioDevice::connect(std::string& error) {
         pa_threaded_mainloop_wait(m_mainloop);
     }
 
+    // PipeWire's pulse server (0.3) reports a latency that drifts from what it plays by a few ms
+    // a second, which would move the tones; SDL serves it, paced by its callbacks.
+    const char* server = pa_context_get_server(m_context);
+    pa_operation* info = pa_context_get_server_info(m_context, onServerInfo, this);
+    while (info && pa_operation_get_state(info) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(m_mainloop);
+    if (info) pa_operation_unref(info);
+    if (m_server_is_pipewire) {
+        error = std::string("the sound server at ") + (server ? server : "?") + " is PipeWire's";
+        return false;
+    }
+
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(m_rate_hz), 2};
     m_stream = pa_stream_new(m_context, "Morse", &spec, nullptr);
     if (!m_stream) {
@@ -87,7 +99,9 @@ bool PulseAudioDevice::connect(std::string& error) {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = kQueuedPeriods * period_bytes;
-    attr.prebuf = static_cast<std::uint32_t>(-1);
+    // Whole periods are written, so playback starts at the first one rather than waiting for a
+    // fill that a queue of whole periods might never reach.
+    attr.prebuf = period_bytes;
     attr.minreq = period_bytes;
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags =
@@ -181,6 +195,14 @@ void PulseAudioDevice::onStreamState(pa_stream* stream, void* user) {
     auto* self = static_cast<PulseAudioDevice*>(user);
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         self->m_failed.store(true, std::memory_order_release);
+    pa_threaded_mainloop_signal(self->m_mainloop, 0);
+}
+
+void PulseAudioDevice::onServerInfo(pa_context*, const pa_server_info* info, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    if (info && info->server_name &&
+        std::string_view(info->server_name).find("PipeWire") != std::string_view::npos)
+        self->m_server_is_pipewire = true;
     pa_threaded_mainloop_signal(self->m_mainloop, 0);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// An audio output device on a PulseAudio server (PulseAudio itself, or PipeWire's pulse server):
+// An audio output device on a PulseAudio server (not PipeWire's pulse server, whose latency reports
+// drift):
 // float stereo at a fixed rate, filled by a renderer in the stream's write callback, with the
 // server's own measure of when the frames written are heard.
 //
@@ -18,6 +19,7 @@
 #include <string>
 
 struct pa_context;
+struct pa_server_info;
 struct pa_stream;
 struct pa_threaded_mainloop;
 
@@ -51,6 +53,7 @@ private:
     static void onContextState(pa_context* context, void* user);
     static void onStreamState(pa_stream* stream, void* user);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* user);
+    static void onServerInfo(pa_context* context, const pa_server_info* info, void* user);
     static void onDrained(pa_stream* stream, int success, void* user);
 
     int m_rate_hz;
@@ -62,6 +65,7 @@ private:
     pa_stream* m_stream = nullptr;
     // Mainloop thread (and start, holding the mainloop's lock).
     bool m_started = false;
+    bool m_server_is_pipewire = false;
     TimeNs m_output_delay_ns = kUnknownDelayNs;
     std::atomic<bool> m_failed{false};
 };

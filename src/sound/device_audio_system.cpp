@@ -78,12 +78,12 @@ void DeviceAudioSystem::close() {
 void DeviceAudioSystem::playOut() {
     // With another output still sounding, the device goes on.
     if (m_open_count != 1 || m_device->failed()) return;
-    // Every command so far has its frame at most a latency from now; once a period more has been
-    // rendered the device plays out what it keeps queued, so the last tone is heard whole.
-    // A device plays in real time, whatever clock the practice keeps.
-    constexpr auto kRendered =
-        std::chrono::nanoseconds(kLatencyNs + kPeriodFrames * 1000 * kNsPerMs / kMixerRateHz);
-    std::this_thread::sleep_for(kRendered);
+    // Every command so far has its frame at most a latency, and what late commands added to it,
+    // from now; once a period more has been rendered the device plays out what it keeps queued, so
+    // the last tone is heard whole. A device plays in real time, whatever clock the practice keeps.
+    const std::int64_t frames = kPeriodFrames + m_mixer->addedLatencyFrames();
+    std::this_thread::sleep_for(std::chrono::nanoseconds(kLatencyNs) +
+                                std::chrono::nanoseconds(frames * 1000 * kNsPerMs / kMixerRateHz));
     m_device->drain();
 }
 
