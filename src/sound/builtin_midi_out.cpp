@@ -1,5 +1,9 @@
 #include "sound/builtin_midi_out.h"
 
+#include "sound/builtin_synth_cache.h"
+
+#include <utility>
+
 namespace tavy {
 
 namespace {
@@ -12,11 +16,11 @@ BuiltinMidiOut::~BuiltinMidiOut() {
 
 bool BuiltinMidiOut::open(int) {
     close();
-    m_synth = BuiltinSynth::load(BuiltinSynth::findSoundFont());
+    m_synth = BuiltinSynthCache::take(BuiltinSynth::findSoundFont());
     if (m_synth == nullptr) return false;
     m_mixer = m_audio.openDevice(kDefaultAudioDevice);
     if (m_mixer == nullptr) {
-        m_synth.reset();
+        BuiltinSynthCache::keep(std::move(m_synth));
         return false;
     }
     return true;
@@ -45,7 +49,7 @@ void BuiltinMidiOut::close() noexcept {
     m_attached = false;
     m_audio.closeDevice();
     m_mixer = nullptr;
-    m_synth.reset();
+    BuiltinSynthCache::keep(std::move(m_synth));
 }
 
 } // namespace tavy
