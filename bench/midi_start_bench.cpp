@@ -4,29 +4,19 @@
 // the synthesizer the first kept. And the resident memory then. A plain main() that prints its
 // figures; the SoundFont is the one the program would choose, or the one named as the argument.
 
+#include "resident_memory.h"
+
 #include "platform/midi_out.h"
 #include "sound/builtin_synth.h"
 #include "sound/builtin_synth_cache.h"
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
 using namespace tavy;
-
-double residentMiB() {
-    std::ifstream statm("/proc/self/statm");
-    long size_pages = 0;
-    long resident_pages = 0;
-    statm >> size_pages >> resident_pages;
-    return static_cast<double>(resident_pages) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
-}
 
 // Takes the synthesizer as a practice's Start does and sets up Lead 1 (square) with reverb;
 // returns the milliseconds until the first note could be sent.

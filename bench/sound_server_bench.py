@@ -12,13 +12,11 @@ import argparse
 import os
 import random
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e_audio"))
 
 import practice_recording  # noqa: E402
-import tone_timeline  # noqa: E402
 from sound_servers import make_server  # noqa: E402
 
 SPEEDS_CPM = (50, 200, 500)
@@ -47,17 +45,11 @@ def run_server(name, args):
         for k in range(args.practices):
             speed = SPEEDS_CPM[k % len(SPEEDS_CPM)]
             text = practice_text(rng, speed)
-            with tempfile.TemporaryDirectory(prefix="tavy-bench-audio-") as work:
-                env = {"XDG_CONFIG_HOME": os.path.join(work, "config")}
-                recorded, events, _ = practice_recording.play_and_record(
-                    server, args.cli, work, text, speed, extra_env=env)
-                reference = practice_recording.render(args.cli, work, text, speed, {},
-                                                      dict(server.env, **env))
-            result = tone_timeline.compare(recorded, reference, events, 0.001)
-            elements += len(events)
+            result, count, _ = practice_recording.measure(server, args.cli, text, speed, 0.001)
+            elements += count
             if result.length_errors_s is None:
                 # Elements merged, split or missing: count the difference, at least one.
-                lost_or_cut += max(1, abs(len(recorded) - len(events)))
+                lost_or_cut += max(1, abs(result.tones - count))
                 continue
             length_errors += [abs(e) for e in result.length_errors_s]
             onset_errors += [abs(e) for e in result.onset_errors_s]

@@ -7,12 +7,10 @@ timeline puts it: every length and every gap within 1 ms, from the first element
 import argparse
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import practice_recording  # noqa: E402
-import tone_timeline  # noqa: E402
 from sound_servers import ServerError, make_server  # noqa: E402
 
 TOLERANCE_S = 0.001
@@ -38,22 +36,17 @@ def main():
     try:
         with make_server(args.server, args.work) as server:
             for text, speed in PRACTICES:
-                with tempfile.TemporaryDirectory(prefix="tavy-e2e-audio-") as work:
-                    config = {"XDG_CONFIG_HOME": os.path.join(work, "config")}
-                    recorded, events, stderr = practice_recording.play_and_record(
-                        server, args.cli, work, text, speed, extra_env=config)
-                    reference = practice_recording.render(args.cli, work, text, speed, {},
-                                                          dict(server.env, **config))
-                result = tone_timeline.compare(recorded, reference, events, TOLERANCE_S)
+                result, _, stderr = practice_recording.measure(server, args.cli, text, speed,
+                                                               TOLERANCE_S)
                 label = f"{args.server}: {text.strip()!r} at {speed} cpm"
                 if result.problems:
-                    failures.append(label + ":\n  " + "\n  ".join(result.problems[:10]) +
-                                    (f"\n  tavy-cli said: {stderr.strip()}" if stderr.strip() else ""))
+                    said = f"\n  tavy-cli said: {stderr.strip()}" if stderr.strip() else ""
+                    failures.append(label + ":\n  " + "\n  ".join(result.problems[:10]) + said)
                 else:
                     worst_length = max(map(abs, result.length_errors_s)) * 1000
                     worst_gap = max(map(abs, result.gap_errors_s), default=0) * 1000
                     worst_onset = max(map(abs, result.onset_errors_s)) * 1000
-                    print(f"{label}: {len(recorded)} tones, worst length {worst_length:.2f} ms, "
+                    print(f"{label}: {result.tones} tones, worst length {worst_length:.2f} ms, "
                           f"worst gap {worst_gap:.2f} ms, worst onset {worst_onset:.2f} ms")
     except ServerError as e:
         print(f"{args.server}: {e}", file=sys.stderr)

@@ -4,6 +4,7 @@ its tones compared with the timeline and with the exact render of the same pract
 import os
 import signal
 import subprocess
+import tempfile
 import time
 
 import tone_timeline
@@ -55,3 +56,14 @@ def play_and_record(server, cli, workdir, text, speed, settings=None, extra_env=
         raise RuntimeError(f"parecord ended with {recorder.returncode}: {recorder_err}")
     recorded = tone_timeline.find_tones(*tone_timeline.read_mono(recording))
     return recorded, tone_timeline.event_tones(events), played.stderr
+
+
+def measure(server, cli, text, speed, tolerance_s):
+    """Plays, records and renders one practice, each with settings of its own, and compares.
+    Returns (the comparison, the number of elements in the timeline, tavy-cli's stderr)."""
+    with tempfile.TemporaryDirectory(prefix="tavy-audio-") as work:
+        config = {"XDG_CONFIG_HOME": os.path.join(work, "config")}
+        recorded, events, stderr = play_and_record(server, cli, work, text, speed,
+                                                   extra_env=config)
+        reference = render(cli, work, text, speed, {}, dict(server.env, **config))
+    return tone_timeline.compare(recorded, reference, events, tolerance_s), len(events), stderr

@@ -83,6 +83,7 @@ def event_tones(path):
 class Comparison:
     """A recording against its timeline and against the exact render of the same practice."""
     problems: list
+    tones: int = 0  # found in the recording
     latency_s: float = 0.0
     length_errors_s: list = None
     gap_errors_s: list = None
@@ -96,7 +97,7 @@ def compare(recorded, reference, events, tolerance_s):
     they may follow the device's clock."""
     if len(recorded) != len(reference) or len(reference) != len(events):
         return Comparison([f"{len(recorded)} tones recorded, {len(reference)} rendered, "
-                           f"{len(events)} in the timeline"])
+                           f"{len(events)} in the timeline"], len(recorded))
     if not recorded:
         return Comparison(["no tone at all"])
     problems = []
@@ -119,4 +120,4 @@ def compare(recorded, reference, events, tolerance_s):
         if abs(gap_errors[-1]) > tolerance_s:
             problems.append(f"gap before tone {i} at {on * 1000:.0f} ms: {gap * 1000:.2f} ms, "
                             f"the timeline's {expected * 1000:.2f} ms")
-    return Comparison(problems, latency, length_errors, gap_errors, onset_errors)
+    return Comparison(problems, len(recorded), latency, length_errors, gap_errors, onset_errors)
