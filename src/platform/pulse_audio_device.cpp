@@ -1,6 +1,8 @@
 #include "platform/pulse_audio_device.h"
 
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
 
 #include <string_view>
 
@@ -11,6 +13,10 @@ namespace {
 constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
 // Periods kept queued on the server: enough that a wake-up a period late never runs it dry.
 constexpr int kQueuedPeriods = 3;
+// The longest wait for a sink to start playing the stream, and how long its timing reports then
+// take to settle.
+constexpr int kStartTimeoutMs = 3000;
+constexpr int kSettleMs = 300;
 
 // Holds the threaded mainloop's lock for a scope (never on the mainloop thread itself).
 class MainloopLock {
@@ -25,6 +31,16 @@ public:
 private:
     pa_threaded_mainloop* m_mainloop;
 };
+
+// The stream's thread renders against the server's deadline: real-time scheduling where the
+// system grants it, a step above the practice's timer, so a busy machine does not run it dry.
+constexpr int kFifoPriorityAboveMin = 10;
+
+void raisePriority(pa_threaded_mainloop*, void*) {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + kFifoPriorityAboveMin;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
 
 std::string contextError(pa_context* context) {
     return pa_strerror(pa_context_errno(context));
@@ -64,6 +80,7 @@ bool PulseAudioDevice::connect(std::string& error) {
         error = "cannot start the PulseAudio mainloop";
         return false;
     }
+    pa_threaded_mainloop_once_unlocked(m_mainloop, raisePriority, nullptr);
     MainloopLock lock(m_mainloop);
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(m_context);
@@ -95,6 +112,7 @@ bool PulseAudioDevice::connect(std::string& error) {
     }
     pa_stream_set_state_callback(m_stream, onStreamState, this);
     pa_stream_set_write_callback(m_stream, onWrite, this);
+    pa_stream_set_started_callback(m_stream, onStarted, this);
     const auto period_bytes = static_cast<std::uint32_t>(m_period_frames * kFrameBytes);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
@@ -145,6 +163,24 @@ void PulseAudioDevice::start() {
     fill();
     pa_operation* uncork = pa_stream_cork(m_stream, 0, nullptr, nullptr);
     if (uncork) pa_operation_unref(uncork);
+    // A sink that was idle may take a second or more to start playing (PulseAudio's null sink
+    // sleeps through its longest latency): waiting for it here keeps that out of the practice,
+    // whose first element comes half a second after the device starts.
+    if (waitMs(kStartTimeoutMs, &m_playing))
+        // The server's timing reports then settle, so the first element is placed on them.
+        waitMs(kSettleMs, nullptr);
+}
+
+bool PulseAudioDevice::waitMs(int ms, const bool* done) {
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_mainloop);
+    timeval deadline{};
+    pa_timeval_add(pa_gettimeofday(&deadline), static_cast<pa_usec_t>(ms) * 1000);
+    m_waited = false;
+    pa_time_event* timeout = api->time_new(api, &deadline, onWaited, this);
+    while (!(done && *done) && !m_waited && !m_failed.load(std::memory_order_relaxed))
+        pa_threaded_mainloop_wait(m_mainloop);
+    if (timeout) api->time_free(timeout);
+    return done && *done;
 }
 
 void PulseAudioDevice::drain() {
@@ -203,6 +239,18 @@ void PulseAudioDevice::onServerInfo(pa_context*, const pa_server_info* info, voi
     if (info && info->server_name &&
         std::string_view(info->server_name).find("PipeWire") != std::string_view::npos)
         self->m_server_is_pipewire = true;
+    pa_threaded_mainloop_signal(self->m_mainloop, 0);
+}
+
+void PulseAudioDevice::onStarted(pa_stream*, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    self->m_playing = true;
+    pa_threaded_mainloop_signal(self->m_mainloop, 0);
+}
+
+void PulseAudioDevice::onWaited(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    self->m_waited = true;
     pa_threaded_mainloop_signal(self->m_mainloop, 0);
 }
 

@@ -19,6 +19,9 @@
 #include <string>
 
 struct pa_context;
+struct pa_mainloop_api;
+struct pa_time_event;
+struct timeval;
 struct pa_server_info;
 struct pa_stream;
 struct pa_threaded_mainloop;
@@ -36,6 +39,8 @@ public:
     PulseAudioDevice(const PulseAudioDevice&) = delete;
     PulseAudioDevice& operator=(const PulseAudioDevice&) = delete;
 
+    // Returns once the server plays the stream and its timing reports have settled (at most a
+    // few seconds).
     void start() override;
     void drain() override;
     bool failed() const override;
@@ -49,11 +54,16 @@ private:
     bool connect(std::string& error);
     // Mainloop thread: renders whole periods while the server has room for them.
     void fill() noexcept;
+    // Holding the mainloop's lock: waits until `*done` (if given) or `ms` have passed; returns
+    // whether `*done` came.
+    bool waitMs(int ms, const bool* done);
 
     static void onContextState(pa_context* context, void* user);
     static void onStreamState(pa_stream* stream, void* user);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* user);
     static void onServerInfo(pa_context* context, const pa_server_info* info, void* user);
+    static void onStarted(pa_stream* stream, void* user);
+    static void onWaited(pa_mainloop_api* api, pa_time_event* event, const timeval* tv, void* user);
     static void onDrained(pa_stream* stream, int success, void* user);
 
     int m_rate_hz;
@@ -66,6 +76,8 @@ private:
     // Mainloop thread (and start, holding the mainloop's lock).
     bool m_started = false;
     bool m_server_is_pipewire = false;
+    bool m_playing = false; // the server has started playing the stream
+    bool m_waited = false;  // a wait's time ran out
     TimeNs m_output_delay_ns = kUnknownDelayNs;
     std::atomic<bool> m_failed{false};
 };

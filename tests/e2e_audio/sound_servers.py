@@ -23,6 +23,7 @@ class ServerError(Exception):
 
 def unpack_pulseaudio(folder):
     """The daemon of Debian's pulseaudio package, unpacked into `folder` once (downloaded by apt)."""
+    folder = os.path.abspath(folder)
     daemon = os.path.join(folder, "root", "usr", "bin", "pulseaudio")
     if os.path.exists(daemon):
         return os.path.join(folder, "root")

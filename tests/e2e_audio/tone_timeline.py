@@ -91,10 +91,11 @@ class Comparison:
 
 
 def compare(recorded, reference, events, tolerance_s):
-    """Every element present, each length as in the exact render, each gap as in the timeline
-    (the silence from one tone's end to the next one's start); errors beyond `tolerance_s` are
-    problems. Onsets after the constant latency are measured too, not judged: over a practice
-    they may follow the device's clock."""
+    """Every element present, each length and each gap (the silence from one tone's end to the
+    next one's start) as in the exact render, the practice's own timeline to the frame (the
+    --events timeline is in whole ms); errors beyond `tolerance_s` are problems. Onsets against
+    the --events timeline after the constant latency are measured too, not judged: over a
+    practice they may follow the device's clock."""
     if len(recorded) != len(reference) or len(reference) != len(events):
         return Comparison([f"{len(recorded)} tones recorded, {len(reference)} rendered, "
                            f"{len(events)} in the timeline"], len(recorded))
@@ -115,9 +116,9 @@ def compare(recorded, reference, events, tolerance_s):
         if i == 0:
             continue
         gap = rec.start_s - recorded[i - 1].end_s
-        expected = on - events[i - 1][0] - reference[i - 1].length_s
+        expected = ref.start_s - reference[i - 1].end_s
         gap_errors.append(gap - expected)
         if abs(gap_errors[-1]) > tolerance_s:
             problems.append(f"gap before tone {i} at {on * 1000:.0f} ms: {gap * 1000:.2f} ms, "
-                            f"the timeline's {expected * 1000:.2f} ms")
+                            f"rendered {expected * 1000:.2f} ms")
     return Comparison(problems, len(recorded), latency, length_errors, gap_errors, onset_errors)
