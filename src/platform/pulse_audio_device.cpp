@@ -36,7 +36,7 @@ private:
 // system grants it, a step above the practice's timer, so a busy machine does not run it dry.
 constexpr int kFifoPriorityAboveMin = 10;
 
-void raisePriority(pa_threaded_mainloop*, void*) {
+void raisePriority() {
     sched_param param{};
     param.sched_priority = sched_get_priority_min(SCHED_FIFO) + kFifoPriorityAboveMin;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
@@ -80,7 +80,6 @@ bool PulseAudioDevice::connect(std::string& error) {
         error = "cannot start the PulseAudio mainloop";
         return false;
     }
-    pa_threaded_mainloop_once_unlocked(m_mainloop, raisePriority, nullptr);
     MainloopLock lock(m_mainloop);
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(m_context);
@@ -145,16 +144,26 @@ bool PulseAudioDevice::connect(std::string& error) {
 }
 
 PulseAudioDevice::~PulseAudioDevice() {
-    if (m_mainloop) pa_threaded_mainloop_stop(m_mainloop); // waits for a callback in progress
-    if (m_stream) {
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
+    if (!m_mainloop) return;
+    {
+        // Holding the lock, no callback is in progress; with the callbacks taken off, none runs
+        // again, and the stream and context go while their mainloop still runs.
+        MainloopLock lock(m_mainloop);
+        if (m_stream) {
+            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_started_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
     }
-    if (m_context) {
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
-    }
-    if (m_mainloop) pa_threaded_mainloop_free(m_mainloop);
+    pa_threaded_mainloop_stop(m_mainloop);
+    pa_threaded_mainloop_free(m_mainloop);
 }
 
 void PulseAudioDevice::start() {
@@ -222,8 +231,10 @@ void PulseAudioDevice::fill() noexcept {
 
 void PulseAudioDevice::onContextState(pa_context* context, void* user) {
     auto* self = static_cast<PulseAudioDevice*>(user);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-        self->m_failed.store(true, std::memory_order_release);
+    const pa_context_state_t state = pa_context_get_state(context);
+    // On the mainloop thread, once, before any stream.
+    if (state == PA_CONTEXT_READY) raisePriority();
+    if (!PA_CONTEXT_IS_GOOD(state)) self->m_failed.store(true, std::memory_order_release);
     pa_threaded_mainloop_signal(self->m_mainloop, 0);
 }
 
