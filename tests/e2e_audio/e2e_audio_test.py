@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """End to end through a real sound server: tavy-cli --audio plays receive practices on a private
 PulseAudio or PipeWire with a null sink, the sink's monitor is recorded, and every tone of the
-recording must be an element of the timeline, and every length and every gap must be the exact
-render's within 1 ms, from the first element on."""
+recording must be an element of the timeline, every length the exact render's and every gap the
+timeline's within 1 ms (beyond the timeline's whole-ms resolution), from the first element on."""
 
 import argparse
 import os

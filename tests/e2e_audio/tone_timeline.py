@@ -91,9 +91,9 @@ class Comparison:
 
 
 def compare(recorded, reference, events, tolerance_s):
-    """Every element present, each length and each gap (the silence from one tone's end to the
-    next one's start) as in the exact render, the practice's own timeline to the frame (the
-    --events timeline is in whole ms); errors beyond `tolerance_s` are problems. Onsets against
+    """Every element present, each length as in the exact render, each gap (the silence from one
+    tone's end to the next one's start) as the timeline gives it; errors beyond `tolerance_s` are
+    problems. Onsets against
     the --events timeline after the constant latency are measured too, not judged: over a
     practice they may follow the device's clock."""
     if len(recorded) != len(reference) or len(reference) != len(events):
@@ -115,10 +115,14 @@ def compare(recorded, reference, events, tolerance_s):
                             f"rendered {ref.length_s * 1000:.2f} ms")
         if i == 0:
             continue
+        # The gap the timeline gives (its onsets, where the timer really ticked, less the exact
+        # length before): each onset is known to the whole ms, so the gap to within 1 ms either
+        # way, and only what lies beyond that counts as the audio path's error.
         gap = rec.start_s - recorded[i - 1].end_s
-        expected = ref.start_s - reference[i - 1].end_s
-        gap_errors.append(gap - expected)
-        if abs(gap_errors[-1]) > tolerance_s:
+        expected = on - events[i - 1][0] - reference[i - 1].length_s
+        beyond = max(0.0, abs(gap - expected) - 0.001)
+        gap_errors.append(beyond)
+        if beyond > tolerance_s:
             problems.append(f"gap before tone {i} at {on * 1000:.0f} ms: {gap * 1000:.2f} ms, "
-                            f"rendered {expected * 1000:.2f} ms")
+                            f"the timeline's {expected * 1000:.2f} ms (to the ms)")
     return Comparison(problems, len(recorded), latency, length_errors, gap_errors, onset_errors)
