@@ -2,6 +2,8 @@
 // the CPU time one second of Morse-keyed audio takes to render. A plain main() that prints its
 // figures.
 
+#include "resident_memory.h"
+
 #include "platform/midi_out.h"
 #include "sound/builtin_synth.h"
 #include "sound/mixer.h"
@@ -9,25 +11,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
 using namespace tavy;
-
-// Resident memory of this process in MiB, from /proc/self/statm.
-double residentMiB() {
-    std::ifstream statm("/proc/self/statm");
-    long size_pages = 0;
-    long resident_pages = 0;
-    statm >> size_pages >> resident_pages;
-    return static_cast<double>(resident_pages) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
-}
 
 double cpuSeconds() {
     timespec ts{};

@@ -1,9 +1,12 @@
 #pragma once
 // An audio output device: float stereo at a fixed rate, filled period by period by a renderer on
-// the device's own audio thread. SdlAudioDevice is the product's; tests put a fake behind it.
+// the device's own audio thread. PulseAudioDevice (a sound server) and SdlAudioDevice (everything
+// else) are the product's; tests put a fake behind it.
 //
 // Threads: start, failed and destruction on one ordinary thread; the renderer runs on the audio
 // thread and must not allocate, lock or block. Destruction waits for a render in progress.
+
+#include "engine/clock.h"
 
 #include <functional>
 #include <memory>
@@ -24,6 +27,9 @@ public:
 
     // Starts the callbacks.
     virtual void start() = 0;
+    // Stops rendering and returns once what was rendered has been heard (a device that keeps
+    // nothing queued beyond its callback returns at once).
+    virtual void drain() {}
     // True once the device has stopped by itself (unplugged, or its driver failed).
     virtual bool failed() const = 0;
     // Frames per callback as opened.
@@ -31,6 +37,15 @@ public:
     // True for a driver with no clock of its own, which takes each period when its callback runs
     // after sleeping a period's time.
     virtual bool pacedByCallbacks() const = 0;
+
+    static constexpr TimeNs kUnknownDelayNs = -1;
+    // Audio thread, inside a render: how long until the first frame it renders is heard, as the
+    // device measures it; kUnknownDelayNs when it cannot tell, and the callback's own time then
+    // stands for the frame's.
+    virtual TimeNs outputDelayNs() const noexcept { return kUnknownDelayNs; }
+    // How much audio a device that measures its delay keeps queued ahead of the output, a steady
+    // part of that delay.
+    virtual TimeNs queuedNs() const { return 0; }
 };
 
 // Opens output device `index` (0 = the system's default) at `rate_hz` with `period_frames` frames

@@ -1,8 +1,7 @@
 #pragma once
 // What the outputs open a sound device through. Two kinds exist:
-//   - the real one (makeDeviceAudioSystem): an SDL2 output device, running the shared mixer in
-//   SDL's
-//     callback with a fixed latency;
+//   - the real one (makeDeviceAudioSystem): a sound server's or SDL2's output device, running the
+//     shared mixer in its callback with a fixed latency;
 //   - RenderSink (render_sink.h): no device; the mixer renders into an audio file as VirtualClock
 //     advances, exactly to the frame.
 //
@@ -29,6 +28,9 @@ public:
     // be opened (the caller reports it and stays silent). Opening again while open returns the same
     // mixer; every successful open is paired with closeDevice().
     virtual Mixer* openDevice(int index) = 0;
+    // Returns once every command given so far has been heard, and stops the device's sound when
+    // no other output uses it; an output calls it before it silences its tones to close.
+    virtual void playOut() {}
     virtual void closeDevice() = 0;
 };
 

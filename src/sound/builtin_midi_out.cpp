@@ -1,5 +1,9 @@
 #include "sound/builtin_midi_out.h"
 
+#include "sound/builtin_synth_cache.h"
+
+#include <utility>
+
 namespace tavy {
 
 namespace {
@@ -12,11 +16,11 @@ BuiltinMidiOut::~BuiltinMidiOut() {
 
 bool BuiltinMidiOut::open(int) {
     close();
-    m_synth = BuiltinSynth::load(BuiltinSynth::findSoundFont());
+    m_synth = BuiltinSynthCache::take(BuiltinSynth::findSoundFont());
     if (m_synth == nullptr) return false;
     m_mixer = m_audio.openDevice(kDefaultAudioDevice);
     if (m_mixer == nullptr) {
-        m_synth.reset();
+        BuiltinSynthCache::keep(std::move(m_synth));
         return false;
     }
     return true;
@@ -38,12 +42,14 @@ void BuiltinMidiOut::shortMsg(std::uint32_t msg, TimeNs t) noexcept {
 
 void BuiltinMidiOut::close() noexcept {
     if (m_mixer == nullptr) return;
+    // The last notes and their release are heard before the synthesizer goes.
+    m_audio.playOut();
     // Detaching waits for a render in progress, so the synthesizer is ours again afterwards.
     if (m_attached) m_mixer->detachSource();
     m_attached = false;
     m_audio.closeDevice();
     m_mixer = nullptr;
-    m_synth.reset();
+    BuiltinSynthCache::keep(std::move(m_synth));
 }
 
 } // namespace tavy

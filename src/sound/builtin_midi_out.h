@@ -1,7 +1,8 @@
 #pragma once
-// MIDI device 0: the built-in synthesizer, rendered in our mixer on the audio device. Opening loads
-// the SoundFont (only now, not at program start); each short message goes to the mixer with its
-// clock time, which places it at the exact output frame.
+// MIDI device 0: the built-in synthesizer, rendered in our mixer on the audio device. The first
+// opening loads the SoundFont (not at program start); later ones take the synthesizer the last
+// closing kept, its samples already read (BuiltinSynthCache). Each short message goes to the mixer
+// with its clock time, which places it at the exact output frame.
 //
 // The synthesizer reads an instrument's samples when a channel selects it. So that the audio
 // thread never reads a file, the set-up's program and controller changes go to the synthesizer at

@@ -79,6 +79,7 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::load(const std::string& soundfont_pa
         fluid_synth_sfload(synth->m_synth.get(), soundfont_path.c_str(), 0) == FLUID_FAILED ||
         fluid_synth_program_change(synth->m_synth.get(), 0, 0) == FLUID_FAILED)
         return nullptr;
+    synth->m_soundfont_path = soundfont_path;
     const int block = fluid_synth_get_internal_bufsize(synth->m_synth.get());
     synth->m_block_frames = block;
     for (std::vector<float>* buffer :
@@ -106,6 +107,21 @@ void BuiltinSynth::shortMessage(std::uint32_t msg) noexcept {
     default: return; // system messages mean nothing to the synthesizer
     }
     m_restart = true;
+}
+
+void BuiltinSynth::silence() noexcept {
+    fluid_synth_t* synth = m_synth.get();
+    fluid_synth_all_sounds_off(synth, -1);
+    for (int channel = 0; channel < fluid_synth_count_midi_channels(synth); ++channel)
+        fluid_synth_cc(synth, channel, 121, 0); // reset all controllers
+    // A set-up that names no program keeps the one it finds: the loaded default, as at load.
+    fluid_synth_program_change(synth, 0, 0);
+    // The reverb's tail is rendered away: a second of silence, block by block.
+    for (int frames = 0; frames < kMixerRateHz; frames += m_block_frames)
+        renderBlock();
+    m_next = m_block_frames;
+    m_restart = false;
+    m_fade_frames = 0;
 }
 
 void BuiltinSynth::renderBlock() noexcept {

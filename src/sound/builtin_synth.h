@@ -41,6 +41,12 @@ public:
     void shortMessage(std::uint32_t msg) noexcept override;
     void render(float* stereo, int frames) noexcept override;
 
+    const std::string& soundFontPath() const { return m_soundfont_path; }
+    // Not while a mixer renders it: ends every note and its release, resets every channel's
+    // controllers and channel 1's program and lets the reverb die away, so the next practice
+    // starts from silence, as after loading, with the samples already read.
+    void silence() noexcept;
+
 private:
     struct Deleters {
         void operator()(_fluid_hashtable_t* settings) const;
@@ -53,6 +59,7 @@ private:
     // The synthesizer uses its settings to the end: declared after them, it is deleted first.
     std::unique_ptr<_fluid_hashtable_t, Deleters> m_settings;
     std::unique_ptr<_fluid_synth_t, Deleters> m_synth;
+    std::string m_soundfont_path;
     // Audio thread only, sized at load. One internal block of FluidSynth per channel, the frames of
     // it not yet output starting at m_next; the dropped frames that fade into a new block.
     int m_block_frames = 0;

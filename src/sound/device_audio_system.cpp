@@ -1,17 +1,31 @@
 #include "sound/device_audio_system.h"
 
+#include "platform/pulse_audio_device.h"
 #include "platform/sdl_audio_device.h"
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace tavy {
 
-std::unique_ptr<AudioDevice> openSdlAudioDevice(int index, int rate_hz, int period_frames,
-                                                AudioDevice::Renderer& renderer,
-                                                std::string& error) {
+std::unique_ptr<AudioDevice> openSystemAudioDevice(int index, int rate_hz, int period_frames,
+                                                   AudioDevice::Renderer& renderer,
+                                                   std::string& error) {
+    // The default device of a desktop with a sound server goes through the server's own
+    // interface, which says when a frame is heard. A driver named in SDL_AUDIODRIVER is the
+    // user's choice, and SDL serves it, the devices it lists and a desktop without a server.
+    const char* sdl_driver = std::getenv("SDL_AUDIODRIVER");
+    if (index == 0 && (sdl_driver == nullptr || *sdl_driver == '\0')) {
+        std::string server_error;
+        if (auto device = PulseAudioDevice::open(rate_hz, period_frames, renderer, server_error))
+            return device;
+    }
     return SdlAudioDevice::open(index, rate_hz, period_frames, renderer, error);
 }
 
@@ -40,6 +54,8 @@ Mixer* DeviceAudioSystem::openDevice(int index) {
     m_frame_clock.emplace(m_device->periodFrames(), kLatencyNs,
                           m_device->pacedByCallbacks() ? DevicePacing::Callbacks
                                                        : DevicePacing::OwnClock);
+    m_render_device = m_device.get();
+    m_queued_ns = m_device->queuedNs();
     m_open_count = 1;
     m_failure_reported = false;
     m_device->start();
@@ -59,6 +75,18 @@ void DeviceAudioSystem::close() {
     m_open_count = 0;
 }
 
+void DeviceAudioSystem::playOut() {
+    // With another output still sounding, the device goes on.
+    if (m_open_count != 1 || m_device->failed()) return;
+    // Every command so far has its frame at most a latency, and what late commands added to it,
+    // from now; once a period more has been rendered the device plays out what it keeps queued, so
+    // the last tone is heard whole. A device plays in real time, whatever clock the practice keeps.
+    const std::int64_t frames = kPeriodFrames + m_mixer->addedLatencyFrames();
+    std::this_thread::sleep_for(std::chrono::nanoseconds(kLatencyNs) +
+                                std::chrono::nanoseconds(frames * 1000 * kNsPerMs / kMixerRateHz));
+    m_device->drain();
+}
+
 void DeviceAudioSystem::reportFailure() {
     if (m_failure_reported || !m_device || !m_device->failed()) return;
     m_failure_reported = true;
@@ -76,7 +104,12 @@ void DeviceAudioSystem::reportLatencySteps() {
 }
 
 void DeviceAudioSystem::renderAudio(float* stereo, int frames) noexcept {
-    const FrameMap map = m_frame_clock->onCallback(m_clock.now(), m_mixer->firstFrame());
+    // A device that measures when its next frame is heard gives the time that frame stands for
+    // whatever this callback's wake-up jitter; the queue it keeps is a steady part of it.
+    TimeNs at = m_clock.now();
+    const TimeNs delay_ns = m_render_device->outputDelayNs();
+    if (delay_ns != AudioDevice::kUnknownDelayNs) at += delay_ns - m_queued_ns;
+    const FrameMap map = m_frame_clock->onCallback(at, m_mixer->firstFrame());
     m_mixer->render(stereo, frames, map);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The real AudioSystem: an output device (SDL2's in the product) running the shared mixer in its
-// callback.
+// The real AudioSystem: an output device (a sound server's or SDL2's) running the shared mixer in
+// its callback.
 //
 // Threads: openDevice, closeDevice and destruction on the practice thread; renderAudio on the
 // device's audio thread (lock-free, no allocation: the mixer and the frame clock are all it
@@ -24,9 +24,11 @@
 
 namespace tavy {
 
-std::unique_ptr<AudioDevice> openSdlAudioDevice(int index, int rate_hz, int period_frames,
-                                                AudioDevice::Renderer& renderer,
-                                                std::string& error);
+// Opens output device `index`: the default one on the user's sound server when one answers,
+// else (and for every other index) SDL's.
+std::unique_ptr<AudioDevice> openSystemAudioDevice(int index, int rate_hz, int period_frames,
+                                                   AudioDevice::Renderer& renderer,
+                                                   std::string& error);
 
 class DeviceAudioSystem final : public AudioSystem, private AudioDevice::Renderer {
 public:
@@ -38,12 +40,13 @@ public:
 
     // `trace` (may be null) is told, when the device closes, how often and by how much late
     // commands made the latency grow ("out" op "latency": steps, microseconds in all).
-    // `open_device` opens the device (SDL's by default).
+    // `open_device` opens the device (the system's by default).
     DeviceAudioSystem(const Clock& clock, MessageSink& messages, EngineTrace* trace = nullptr,
-                      AudioDeviceOpener open_device = openSdlAudioDevice);
+                      AudioDeviceOpener open_device = openSystemAudioDevice);
     ~DeviceAudioSystem() override;
 
     Mixer* openDevice(int index) override;
+    void playOut() override;
     void closeDevice() override;
 
 private:
@@ -62,6 +65,9 @@ private:
     std::unique_ptr<Mixer> m_mixer;
     std::optional<FrameClock> m_frame_clock;
     std::unique_ptr<AudioDevice> m_device;
+    // The open device as its callback sees it: set before it starts, alive until it has stopped.
+    AudioDevice* m_render_device = nullptr;
+    TimeNs m_queued_ns = 0;
     bool m_failure_reported = false;
 };
 

@@ -112,6 +112,10 @@ void DIRSOUND::StartPrimary() {
     if (m_DSound) m_DSound->setSlotsRunning(true);
 }
 
+void DIRSOUND::PlayOut() {
+    if (m_DSound) m_audio.playOut();
+}
+
 void DIRSOUND::StopPrimary() {
     if (m_DSound) m_DSound->setSlotsRunning(false);
 }

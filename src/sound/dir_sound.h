@@ -48,6 +48,8 @@ public:
     std::uint16_t MakeTone(unsigned ms, int freq_hz, bool square, EdgeShape shape = EdgeShape::None,
                            std::uint32_t edge_frames = 0);
     void StartPrimary();
+    // Returns once every tone played so far has been heard whole; before StopPrimary at the end.
+    void PlayOut();
     void StopPrimary();
     // Timer thread: plays the slot from its first frame (once, or looping) / stops it, at clock
     // time `t`. An empty slot does nothing.

@@ -27,6 +27,7 @@ WaveToneOutput::WaveToneOutput(AudioSystem& audio, int device_index, bool square
 }
 
 WaveToneOutput::~WaveToneOutput() {
+    m_dsound.PlayOut();
     if (m_band) m_dsound.SetBandConditions(nullptr);
     m_dsound.StopPrimary();
     m_dsound.FreeTone(m_WaveLong);

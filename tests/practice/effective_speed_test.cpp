@@ -32,7 +32,7 @@ TEST_P(EffectiveSpeedTest, speedTest_measuresTheWordAtTheEffectiveSpeed) {
     int measured_ms = -1;
     {
         ToneThread thread(kModeSpeedTest, host, clock);
-        host.letStart();
+        thread.start();
         host.waitDone();
         measured_ms = thread.MeasuredMs();
     }

@@ -1,4 +1,5 @@
 #include "sound/builtin_synth.h"
+#include "sound/builtin_synth_cache.h"
 
 #include "engine/note_hz.h"
 #include "platform/midi_out.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -138,6 +140,59 @@ TEST_F(BuiltinSynthTest, throughTheMixer_aNoteLandsAtTheFrameOfItsClockTime) {
     EXPECT_GE(onset, 2205);
     EXPECT_LE(onset, 2205 + 8);
     EXPECT_NEAR(estimateHz(out, 2300, 1024) / NoteHz[64], 1.0, 0.015);
+}
+
+} // namespace
+} // namespace tavy
+
+namespace tavy {
+namespace {
+
+// A practice that ends in the middle of a note with reverb leaves the synthesizer to the next
+// one, which must get it loaded and silent, with its first instrument back (a set-up that names
+// no program keeps the one it finds).
+TEST_F(BuiltinSynthTest, keptForTheNextPractice_isTheSameSynthesizer_silentAndReset) {
+    BuiltinSynth* const loaded = m_synth.get();
+    const std::string soundfont = m_synth->soundFontPath();
+    m_synth->shortMessage(packShortMsg(0xC0, 80, 0)); // Lead 1 (square)
+    m_synth->shortMessage(packShortMsg(0xB0, 91, 127));
+    m_synth->shortMessage(packShortMsg(0x90, 69, 100));
+    render(2000);
+    ASSERT_NE(firstSoundingFrame(m_out, 0), -1);
+
+    BuiltinSynthCache::keep(std::move(m_synth));
+    m_synth = BuiltinSynthCache::take(soundfont);
+    ASSERT_EQ(m_synth.get(), loaded);
+    m_out.clear();
+    render(kMixerRateHz / 2);
+    EXPECT_EQ(firstSoundingFrame(m_out, 0), -1) << "the held note or its reverb went on";
+
+    // The instrument is the first one again: the note is a fresh synthesizer's piano.
+    m_synth->shortMessage(packShortMsg(0x90, 69, 100));
+    m_out.clear();
+    render(4000);
+    auto fresh = BuiltinSynth::load(soundfont);
+    ASSERT_NE(fresh, nullptr);
+    std::vector<float> fresh_out(2 * 4000, 0.0f);
+    fresh->shortMessage(packShortMsg(0x90, 69, 100));
+    fresh->render(fresh_out.data(), 4000);
+    auto peak = [](const std::vector<float>& v) {
+        float p = 0.0f;
+        for (float x : v)
+            p = std::max(p, std::fabs(x));
+        return p;
+    };
+    EXPECT_NEAR(peak(m_out), peak(fresh_out), 0.05f * peak(fresh_out));
+    BuiltinSynthCache::keep(std::move(m_synth));
+}
+
+TEST_F(BuiltinSynthTest, takingAnotherSoundFont_loadsItAfresh) {
+    const std::string soundfont = m_synth->soundFontPath();
+    BuiltinSynthCache::keep(std::move(m_synth));
+    EXPECT_EQ(BuiltinSynthCache::take("/nonexistent/GM.sf2"), nullptr);
+    // The kept one went with it: the next take loads again.
+    m_synth = BuiltinSynthCache::take(soundfont);
+    EXPECT_NE(m_synth, nullptr);
 }
 
 } // namespace

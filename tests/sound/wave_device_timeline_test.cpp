@@ -32,20 +32,36 @@ public:
     static constexpr int kBurstPeriods = 16; // a 186 ms buffer
     static constexpr TimeNs kBurstAtNs = kOpenNs + 3 * kNsPerMs;
 
-    explicit FakeServerDevice(Renderer& renderer) : m_renderer(renderer) {}
+    static constexpr TimeNs kQueuedNs = static_cast<TimeNs>(kBurstPeriods * kPeriodNs);
+
+    // `max_late_ns`: how late the server wakes the callback; `measures_delay`: whether it says
+    // when the callback's first frame is heard, as a sound server's own interface does.
+    FakeServerDevice(Renderer& renderer, TimeNs max_late_ns, bool measures_delay)
+        : m_renderer(renderer), m_max_late_ns(max_late_ns), m_measures_delay(measures_delay) {}
     void start() override { m_started = true; }
+    void drain() override { ++drains; }
     bool failed() const override { return false; }
     int periodFrames() const override { return kPeriod; }
     bool pacedByCallbacks() const override { return false; }
+    TimeNs outputDelayNs() const noexcept override {
+        return m_measures_delay ? m_delay_ns : kUnknownDelayNs;
+    }
+    TimeNs queuedNs() const override { return m_measures_delay ? kQueuedNs : 0; }
 
     bool started() const { return m_started; }
     // When the server asks for callback k.
     TimeNs callbackNs(std::int64_t k) {
-        if (k < kBurstPeriods) return kBurstAtNs + k * 20'000;
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        const auto late_ns = static_cast<TimeNs>((m_state >> 33) % (2 * kNsPerMs));
-        return kBurstAtNs + std::llround(static_cast<double>(k - kBurstPeriods + 1) * kPeriodNs) +
-               late_ns;
+        // Callback k's first frame is heard once the buffer ahead of it has played.
+        const TimeNs line_ns =
+            kBurstAtNs + std::llround(static_cast<double>(k - kBurstPeriods + 1) * kPeriodNs);
+        TimeNs at = kBurstAtNs + k * 20'000;
+        if (k >= kBurstPeriods) {
+            m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+            at = line_ns +
+                 static_cast<TimeNs>((m_state >> 33) % static_cast<std::uint64_t>(m_max_late_ns));
+        }
+        m_delay_ns = line_ns + kQueuedNs - at;
+        return at;
     }
     // Runs one callback and keeps the left channel as 8-bit levels.
     void callback() {
@@ -56,9 +72,13 @@ public:
     }
 
     std::vector<std::uint8_t> levels;
+    int drains = 0;
 
 private:
     Renderer& m_renderer;
+    TimeNs m_max_late_ns;
+    bool m_measures_delay;
+    TimeNs m_delay_ns = 0;
     bool m_started = false;
     std::uint64_t m_state = 7;
 };
@@ -84,8 +104,9 @@ protected:
         FakeServerDevice* device = nullptr;
         DeviceAudioSystem audio(
             m_clock, m_messages, &m_trace,
-            [&device](int, int, int, AudioDevice::Renderer& renderer, std::string&) {
-                auto made = std::make_unique<FakeServerDevice>(renderer);
+            [&device, this](int, int, int, AudioDevice::Renderer& renderer, std::string&) {
+                auto made =
+                    std::make_unique<FakeServerDevice>(renderer, m_max_late_ns, m_measures_delay);
                 device = made.get();
                 return std::unique_ptr<AudioDevice>(std::move(made));
             });
@@ -142,19 +163,20 @@ protected:
     // stalled element is where the timeline moved later, so it only grows.
     static void expectTimelineKept(const std::vector<ToneRun>& runs,
                                    const std::vector<Element>& elements,
-                                   std::optional<Stall> stall = {}) {
+                                   std::optional<Stall> stall = {},
+                                   std::int64_t tolerance_frames = kToleranceFrames) {
         ASSERT_EQ(runs.size(), elements.size());
         const auto frames = [](int ms) { return frameOfMs(ms); };
         for (std::size_t i = 0; i < runs.size(); ++i) {
             EXPECT_NEAR(runs[i].end - runs[i].begin,
-                        frames(elements[i].off_ms) - frames(elements[i].on_ms), kToleranceFrames)
+                        frames(elements[i].off_ms) - frames(elements[i].on_ms), tolerance_frames)
                 << "element " << i;
             if (i == 0) continue;
             const std::int64_t gap = frames(elements[i].on_ms) - frames(elements[i - 1].off_ms);
             if (stall && stall->element == i)
-                EXPECT_GT(runs[i].begin - runs[i - 1].end, gap + kToleranceFrames);
+                EXPECT_GT(runs[i].begin - runs[i - 1].end, gap + tolerance_frames);
             else
-                EXPECT_NEAR(runs[i].begin - runs[i - 1].end, gap, kToleranceFrames)
+                EXPECT_NEAR(runs[i].begin - runs[i - 1].end, gap, tolerance_frames)
                     << "gap before element " << i;
         }
     }
@@ -162,6 +184,8 @@ protected:
     SteppedClock m_clock;
     RecordingMessages m_messages;
     RecordingTrace m_trace;
+    TimeNs m_max_late_ns = 2 * kNsPerMs;
+    bool m_measures_delay = false;
     std::uint64_t m_steps = 0;
 };
 
@@ -201,6 +225,36 @@ TEST_F(DeviceTimelineTest, aLateCommand_movesTheRestOfTheTimelineLater_andIsTrac
     // It sounded at once: no more than the lateness less the device's latency was added.
     EXPECT_GT(m_trace.outs[0].args[1], 0);
     EXPECT_LE(m_trace.outs[0].args[1], 40'000);
+}
+
+TEST_F(DeviceTimelineTest,
+       aServerThatSaysWhenFramesAreHeard_keepsEveryEdgeToTheFrame_howeverLateItsWakeUps) {
+    // Wake-ups up to most of a period late: the server's own account of when the next frame is
+    // heard makes each callback's time exact, where following the callbacks would smear it.
+    m_max_late_ns = 10 * kNsPerMs;
+    m_measures_delay = true;
+    const auto elements = cq();
+    expectTimelineKept(play(elements), elements, {}, 1);
+    EXPECT_EQ(m_steps, 0u);
+}
+
+TEST_F(DeviceTimelineTest, playingOut_drainsTheDevice_onlyWhenNoOtherOutputUsesIt) {
+    FakeServerDevice* device = nullptr;
+    DeviceAudioSystem audio(
+        m_clock, m_messages, nullptr,
+        [&device](int, int, int, AudioDevice::Renderer& renderer, std::string&) {
+            auto made = std::make_unique<FakeServerDevice>(renderer, 2 * kNsPerMs, false);
+            device = made.get();
+            return std::unique_ptr<AudioDevice>(std::move(made));
+        });
+    ASSERT_NE(audio.openDevice(0), nullptr); // WAVE
+    ASSERT_NE(audio.openDevice(0), nullptr); // and the built-in synthesizer
+    audio.playOut();
+    EXPECT_EQ(device->drains, 0) << "the other output still sounds";
+    audio.closeDevice();
+    audio.playOut();
+    EXPECT_EQ(device->drains, 1);
+    audio.closeDevice();
 }
 
 } // namespace

@@ -1,0 +1,276 @@
+#include "platform/pulse_audio_device.h"
+
+#include <pthread.h>
+#include <pulse/pulseaudio.h>
+#include <sched.h>
+
+#include <string_view>
+
+namespace tavy {
+
+namespace {
+
+constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
+// Periods kept queued on the server: enough that a wake-up a period late never runs it dry.
+constexpr int kQueuedPeriods = 3;
+// The longest wait for a sink to start playing the stream, and how long its timing reports then
+// take to settle.
+constexpr int kStartTimeoutMs = 3000;
+constexpr int kSettleMs = 300;
+
+// Holds the threaded mainloop's lock for a scope (never on the mainloop thread itself).
+class MainloopLock {
+public:
+    explicit MainloopLock(pa_threaded_mainloop* mainloop) : m_mainloop(mainloop) {
+        pa_threaded_mainloop_lock(m_mainloop);
+    }
+    ~MainloopLock() { pa_threaded_mainloop_unlock(m_mainloop); }
+    MainloopLock(const MainloopLock&) = delete;
+    MainloopLock& operator=(const MainloopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* m_mainloop;
+};
+
+// The stream's thread renders against the server's deadline: real-time scheduling where the
+// system grants it, a step above the practice's timer, so a busy machine does not run it dry.
+constexpr int kFifoPriorityAboveMin = 10;
+
+void raisePriority() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + kFifoPriorityAboveMin;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
+std::string contextError(pa_context* context) {
+    return pa_strerror(pa_context_errno(context));
+}
+
+} // namespace
+
+PulseAudioDevice::PulseAudioDevice(int rate_hz, int period_frames, Renderer& renderer)
+    : m_rate_hz(rate_hz), m_period_frames(period_frames), m_renderer(renderer) {}
+
+std::unique_ptr<PulseAudioDevice> PulseAudioDevice::open(int rate_hz, int period_frames,
+                                                         Renderer& renderer, std::string& error) {
+    std::unique_ptr<PulseAudioDevice> device(
+        new PulseAudioDevice(rate_hz, period_frames, renderer));
+    if (!device->connect(error)) return nullptr;
+    return device;
+}
+
+bool PulseAudioDevice::connect(std::string& error) {
+    m_mainloop = pa_threaded_mainloop_new();
+    if (!m_mainloop) {
+        error = "cannot make a PulseAudio mainloop";
+        return false;
+    }
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), "TAVY-Pro");
+    if (!m_context) {
+        error = "cannot make a PulseAudio context";
+        return false;
+    }
+    pa_context_set_state_callback(m_context, onContextState, this);
+    // No autospawn: a desktop without a server is served by SDL instead.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        error = contextError(m_context);
+        return false;
+    }
+    if (pa_threaded_mainloop_start(m_mainloop) < 0) {
+        error = "cannot start the PulseAudio mainloop";
+        return false;
+    }
+    MainloopLock lock(m_mainloop);
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(m_context);
+        if (state == PA_CONTEXT_READY) break;
+        if (!PA_CONTEXT_IS_GOOD(state)) {
+            error = contextError(m_context);
+            return false;
+        }
+        pa_threaded_mainloop_wait(m_mainloop);
+    }
+
+    // PipeWire's pulse server (0.3) reports a latency that drifts from what it plays by a few ms
+    // a second, which would move the tones; SDL serves it, paced by its callbacks.
+    const char* server = pa_context_get_server(m_context);
+    pa_operation* info = pa_context_get_server_info(m_context, onServerInfo, this);
+    while (info && pa_operation_get_state(info) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(m_mainloop);
+    if (info) pa_operation_unref(info);
+    if (m_server_is_pipewire) {
+        error = std::string("the sound server at ") + (server ? server : "?") + " is PipeWire's";
+        return false;
+    }
+
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(m_rate_hz), 2};
+    m_stream = pa_stream_new(m_context, "Morse", &spec, nullptr);
+    if (!m_stream) {
+        error = contextError(m_context);
+        return false;
+    }
+    pa_stream_set_state_callback(m_stream, onStreamState, this);
+    pa_stream_set_write_callback(m_stream, onWrite, this);
+    pa_stream_set_started_callback(m_stream, onStarted, this);
+    const auto period_bytes = static_cast<std::uint32_t>(m_period_frames * kFrameBytes);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = kQueuedPeriods * period_bytes;
+    // Whole periods are written, so playback starts at the first one rather than waiting for a
+    // fill that a queue of whole periods might never reach.
+    attr.prebuf = period_bytes;
+    attr.minreq = period_bytes;
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                       PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        error = contextError(m_context);
+        return false;
+    }
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(m_stream);
+        if (state == PA_STREAM_READY) break;
+        if (!PA_STREAM_IS_GOOD(state)) {
+            error = contextError(m_context);
+            return false;
+        }
+        pa_threaded_mainloop_wait(m_mainloop);
+    }
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(m_stream);
+    const std::uint32_t queued_bytes = granted ? granted->tlength : attr.tlength;
+    m_queued_ns = static_cast<TimeNs>(queued_bytes / kFrameBytes) * 1000 * kNsPerMs / m_rate_hz;
+    return true;
+}
+
+PulseAudioDevice::~PulseAudioDevice() {
+    if (!m_mainloop) return;
+    {
+        // Holding the lock, no callback is in progress; with the callbacks taken off, none runs
+        // again, and the stream and context go while their mainloop still runs.
+        MainloopLock lock(m_mainloop);
+        if (m_stream) {
+            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_started_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+    }
+    pa_threaded_mainloop_stop(m_mainloop);
+    pa_threaded_mainloop_free(m_mainloop);
+}
+
+void PulseAudioDevice::start() {
+    MainloopLock lock(m_mainloop);
+    m_started = true;
+    fill();
+    pa_operation* uncork = pa_stream_cork(m_stream, 0, nullptr, nullptr);
+    if (uncork) pa_operation_unref(uncork);
+    // A sink that was idle may take a second or more to start playing (PulseAudio's null sink
+    // sleeps through its longest latency): waiting for it here keeps that out of the practice,
+    // whose first element comes half a second after the device starts.
+    if (waitMs(kStartTimeoutMs, &m_playing))
+        // The server's timing reports then settle, so the first element is placed on them.
+        waitMs(kSettleMs, nullptr);
+}
+
+bool PulseAudioDevice::waitMs(int ms, const bool* done) {
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_mainloop);
+    timeval deadline{};
+    pa_timeval_add(pa_gettimeofday(&deadline), static_cast<pa_usec_t>(ms) * 1000);
+    m_waited = false;
+    pa_time_event* timeout = api->time_new(api, &deadline, onWaited, this);
+    while (!(done && *done) && !m_waited && !m_failed.load(std::memory_order_relaxed))
+        pa_threaded_mainloop_wait(m_mainloop);
+    if (timeout) api->time_free(timeout);
+    return done && *done;
+}
+
+void PulseAudioDevice::drain() {
+    MainloopLock lock(m_mainloop);
+    m_started = false; // the server acknowledges a drain once nothing more is written
+    pa_operation* drained = pa_stream_drain(m_stream, onDrained, this);
+    if (!drained) return;
+    // Ends as well when the stream fails: the operation is then cancelled.
+    while (pa_operation_get_state(drained) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(m_mainloop);
+    pa_operation_unref(drained);
+}
+
+bool PulseAudioDevice::failed() const {
+    return m_failed.load(std::memory_order_acquire);
+}
+
+void PulseAudioDevice::fill() noexcept {
+    if (!m_started) return;
+    const auto period_bytes = static_cast<std::size_t>(m_period_frames) * kFrameBytes;
+    while (pa_stream_writable_size(m_stream) >= period_bytes) {
+        // The server's own account of when the next frame written is heard: what is queued
+        // before it plus the sink's latency, so a late wake-up of this thread changes nothing.
+        pa_usec_t latency_us = 0;
+        int negative = 0;
+        m_output_delay_ns = pa_stream_get_latency(m_stream, &latency_us, &negative) == 0
+                                ? (negative ? 0 : static_cast<TimeNs>(latency_us) * 1000)
+                                : kUnknownDelayNs;
+        void* data = nullptr;
+        std::size_t bytes = period_bytes;
+        if (pa_stream_begin_write(m_stream, &data, &bytes) < 0 || !data || bytes < period_bytes) {
+            if (data) pa_stream_cancel_write(m_stream);
+            return;
+        }
+        m_renderer.renderAudio(static_cast<float*>(data), m_period_frames);
+        pa_stream_write(m_stream, data, period_bytes, nullptr, 0, PA_SEEK_RELATIVE);
+    }
+}
+
+void PulseAudioDevice::onContextState(pa_context* context, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    const pa_context_state_t state = pa_context_get_state(context);
+    // On the mainloop thread, once, before any stream.
+    if (state == PA_CONTEXT_READY) raisePriority();
+    if (!PA_CONTEXT_IS_GOOD(state)) self->m_failed.store(true, std::memory_order_release);
+    pa_threaded_mainloop_signal(self->m_mainloop, 0);
+}
+
+void PulseAudioDevice::onStreamState(pa_stream* stream, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        self->m_failed.store(true, std::memory_order_release);
+    pa_threaded_mainloop_signal(self->m_mainloop, 0);
+}
+
+void PulseAudioDevice::onServerInfo(pa_context*, const pa_server_info* info, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    if (info && info->server_name &&
+        std::string_view(info->server_name).find("PipeWire") != std::string_view::npos)
+        self->m_server_is_pipewire = true;
+    pa_threaded_mainloop_signal(self->m_mainloop, 0);
+}
+
+void PulseAudioDevice::onStarted(pa_stream*, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    self->m_playing = true;
+    pa_threaded_mainloop_signal(self->m_mainloop, 0);
+}
+
+void PulseAudioDevice::onWaited(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    self->m_waited = true;
+    pa_threaded_mainloop_signal(self->m_mainloop, 0);
+}
+
+void PulseAudioDevice::onDrained(pa_stream*, int, void* user) {
+    pa_threaded_mainloop_signal(static_cast<PulseAudioDevice*>(user)->m_mainloop, 0);
+}
+
+void PulseAudioDevice::onWrite(pa_stream*, std::size_t, void* user) {
+    static_cast<PulseAudioDevice*>(user)->fill();
+}
+
+} // namespace tavy

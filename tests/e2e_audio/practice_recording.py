@@ -1,0 +1,69 @@
+"""One practice played through a sound server by tavy-cli, recorded from the sink's monitor, and
+its tones compared with the timeline and with the exact render of the same practice."""
+
+import os
+import signal
+import subprocess
+import tempfile
+import time
+
+import tone_timeline
+from sound_servers import SINK
+
+RECORD_RATE = 44100
+# The recorder is stopped this long after the practice ends, so its last buffer is kept.
+RECORD_TAIL_S = 2.0
+
+
+def practice_args(text, speed, settings):
+    args = ["play", "--text", text, "--speed", str(speed), "--set", "SndSel=3"]
+    for name, value in settings.items():
+        args += ["--set", f"{name}={value}"]
+    return args
+
+
+def render(cli, workdir, text, speed, settings, env):
+    """The practice rendered on the virtual clock: exact to the frame."""
+    wav = os.path.join(workdir, "render.wav")
+    subprocess.run([cli, *practice_args(text, speed, settings), "--wav", wav], env=env,
+                   check=True, timeout=120, capture_output=True)
+    return tone_timeline.find_tones(*tone_timeline.read_mono(wav))
+
+
+def play_and_record(server, cli, workdir, text, speed, settings=None, extra_env=None):
+    """Plays through `server` and returns (recorded tones, event tones, tavy-cli's stderr)."""
+    settings = settings or {}
+    env = dict(server.env)
+    env.update(extra_env or {})
+    recording = os.path.join(workdir, "recording.wav")
+    events = os.path.join(workdir, "events.jsonl")
+    recorder = subprocess.Popen(
+        ["parecord", f"--device={SINK}.monitor", "--latency-msec=10", "--file-format=wav",
+         "--format=s16le", f"--rate={RECORD_RATE}", "--channels=1", recording],
+        env=server.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        time.sleep(0.5)  # the recorder's stream is running before the first tone
+        played = subprocess.run([cli, *practice_args(text, speed, settings), "--audio",
+                                 "--events", events], env=env, capture_output=True, text=True,
+                                timeout=300)
+        time.sleep(RECORD_TAIL_S)
+    finally:
+        recorder.send_signal(signal.SIGINT)
+        _, recorder_err = recorder.communicate(timeout=10)
+    if played.returncode != 0:
+        raise RuntimeError(f"tavy-cli ended with {played.returncode}: {played.stderr}")
+    if recorder.returncode not in (0, -signal.SIGINT):
+        raise RuntimeError(f"parecord ended with {recorder.returncode}: {recorder_err}")
+    recorded = tone_timeline.find_tones(*tone_timeline.read_mono(recording))
+    return recorded, tone_timeline.event_tones(events), played.stderr
+
+
+def measure(server, cli, text, speed, tolerance_s):
+    """Plays, records and renders one practice, each with settings of its own, and compares.
+    Returns (the comparison, the number of elements in the timeline, tavy-cli's stderr)."""
+    with tempfile.TemporaryDirectory(prefix="tavy-audio-") as work:
+        config = {"XDG_CONFIG_HOME": os.path.join(work, "config")}
+        recorded, events, stderr = play_and_record(server, cli, work, text, speed,
+                                                   extra_env=config)
+        reference = render(cli, work, text, speed, {}, dict(server.env, **config))
+    return tone_timeline.compare(recorded, reference, events, tolerance_s), len(events), stderr
