@@ -17,6 +17,9 @@ constexpr int kQueuedPeriods = 3;
 // take to settle.
 constexpr int kStartTimeoutMs = 3000;
 constexpr int kSettleMs = 300;
+// A server that takes the connection and then never answers must not hang a practice's start or
+// end: each exchange with it gets this long.
+constexpr int kAnswerTimeoutMs = 5000;
 
 // Holds the threaded mainloop's lock for a scope (never on the mainloop thread itself).
 class MainloopLock {
@@ -41,6 +44,22 @@ void raisePriority() {
     param.sched_priority = sched_get_priority_min(SCHED_FIFO) + kFifoPriorityAboveMin;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
+
+// Frees a mainloop time event when the wait it bounds ends, whichever way it ends (under the
+// mainloop's lock, like every call on the mainloop).
+class TimeEventGuard {
+public:
+    TimeEventGuard(pa_mainloop_api* api, pa_time_event* event) : m_api(api), m_event(event) {}
+    ~TimeEventGuard() {
+        if (m_event) m_api->time_free(m_event);
+    }
+    TimeEventGuard(const TimeEventGuard&) = delete;
+    TimeEventGuard& operator=(const TimeEventGuard&) = delete;
+
+private:
+    pa_mainloop_api* m_api;
+    pa_time_event* m_event;
+};
 
 std::string contextError(pa_context* context) {
     return pa_strerror(pa_context_errno(context));
@@ -81,11 +100,18 @@ bool PulseAudioDevice::connect(std::string& error) {
         return false;
     }
     MainloopLock lock(m_mainloop);
+    const TimeEventGuard deadline(pa_threaded_mainloop_get_api(m_mainloop),
+                                  armTimeout(kAnswerTimeoutMs));
+    const char* const no_answer = "the sound server does not answer";
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(m_context);
         if (state == PA_CONTEXT_READY) break;
         if (!PA_CONTEXT_IS_GOOD(state)) {
             error = contextError(m_context);
+            return false;
+        }
+        if (m_waited) {
+            error = no_answer;
             return false;
         }
         pa_threaded_mainloop_wait(m_mainloop);
@@ -95,9 +121,16 @@ bool PulseAudioDevice::connect(std::string& error) {
     // a second, which would move the tones; SDL serves it, paced by its callbacks.
     const char* server = pa_context_get_server(m_context);
     pa_operation* info = pa_context_get_server_info(m_context, onServerInfo, this);
-    while (info && pa_operation_get_state(info) == PA_OPERATION_RUNNING)
+    while (info && pa_operation_get_state(info) == PA_OPERATION_RUNNING && !m_waited)
         pa_threaded_mainloop_wait(m_mainloop);
-    if (info) pa_operation_unref(info);
+    if (info) {
+        pa_operation_cancel(info);
+        pa_operation_unref(info);
+    }
+    if (m_waited) {
+        error = no_answer;
+        return false;
+    }
     if (m_server_is_pipewire) {
         error = std::string("the sound server at ") + (server ? server : "?") + " is PipeWire's";
         return false;
@@ -133,6 +166,10 @@ bool PulseAudioDevice::connect(std::string& error) {
         if (state == PA_STREAM_READY) break;
         if (!PA_STREAM_IS_GOOD(state)) {
             error = contextError(m_context);
+            return false;
+        }
+        if (m_waited) {
+            error = no_answer;
             return false;
         }
         pa_threaded_mainloop_wait(m_mainloop);
@@ -180,15 +217,18 @@ void PulseAudioDevice::start() {
         waitMs(kSettleMs, nullptr);
 }
 
-bool PulseAudioDevice::waitMs(int ms, const bool* done) {
+pa_time_event* PulseAudioDevice::armTimeout(int ms) {
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_mainloop);
     timeval deadline{};
     pa_timeval_add(pa_gettimeofday(&deadline), static_cast<pa_usec_t>(ms) * 1000);
     m_waited = false;
-    pa_time_event* timeout = api->time_new(api, &deadline, onWaited, this);
+    return api->time_new(api, &deadline, onWaited, this);
+}
+
+bool PulseAudioDevice::waitMs(int ms, const bool* done) {
+    const TimeEventGuard timeout(pa_threaded_mainloop_get_api(m_mainloop), armTimeout(ms));
     while (!(done && *done) && !m_waited && !m_failed.load(std::memory_order_relaxed))
         pa_threaded_mainloop_wait(m_mainloop);
-    if (timeout) api->time_free(timeout);
     return done && *done;
 }
 
@@ -197,9 +237,12 @@ void PulseAudioDevice::drain() {
     m_started = false; // the server acknowledges a drain once nothing more is written
     pa_operation* drained = pa_stream_drain(m_stream, onDrained, this);
     if (!drained) return;
+    const TimeEventGuard deadline(pa_threaded_mainloop_get_api(m_mainloop),
+                                  armTimeout(kAnswerTimeoutMs));
     // Ends as well when the stream fails: the operation is then cancelled.
-    while (pa_operation_get_state(drained) == PA_OPERATION_RUNNING)
+    while (pa_operation_get_state(drained) == PA_OPERATION_RUNNING && !m_waited)
         pa_threaded_mainloop_wait(m_mainloop);
+    pa_operation_cancel(drained);
     pa_operation_unref(drained);
 }
 

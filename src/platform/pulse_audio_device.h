@@ -54,6 +54,9 @@ private:
     bool connect(std::string& error);
     // Mainloop thread: renders whole periods while the server has room for them.
     void fill() noexcept;
+    // Holding the mainloop's lock: arms `m_waited` to be set after `ms` (the caller frees the
+    // event).
+    pa_time_event* armTimeout(int ms);
     // Holding the mainloop's lock: waits until `*done` (if given) or `ms` have passed; returns
     // whether `*done` came.
     bool waitMs(int ms, const bool* done);
