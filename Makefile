@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 20
 # Warnings stop the test builds only; a user's `make run` builds with whatever the compiler says.
 WERROR ?= OFF
 
-.PHONY: run test deps deps-test build package test-plain test-asan test-tsan test-fuzz test-release bench format clean
+.PHONY: run test deps deps-test build package test-plain test-asan test-tsan test-fuzz test-release test-sound-servers bench format clean
 
 deps:
 	./scripts/install-deps
@@ -34,16 +34,18 @@ test: deps-test test-plain test-asan test-tsan test-fuzz test-release
 
 test-plain test-asan test-tsan test-fuzz test-release: WERROR = ON
 
-test: deps-test test-plain test-asan test-tsan test-fuzz
-
+# The end-to-end tests through private sound servers (label e2e-audio) run on their own.
 test-plain: deps-test build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	ctest --test-dir build --output-on-failure -j $(JOBS) -LE e2e-audio
+
+test-sound-servers: deps-test build
+	ctest --test-dir build --output-on-failure -L e2e-audio
 
 test-asan: deps-test
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTAVY_SANITIZE=address -DTAVY_WERROR=$(WERROR)
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	  ctest --test-dir build-asan --output-on-failure -j $(JOBS) -LE e2e-audio
 
 test-tsan: deps-test
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVY_SANITIZE=thread -DTAVY_WERROR=$(WERROR)

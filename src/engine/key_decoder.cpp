@@ -3,6 +3,7 @@
 #include "engine/code_tables.h"
 #include "engine/key_source.h"
 #include "engine/show_char_sink.h"
+#include "engine/shown_character.h"
 
 #include <algorithm>
 
@@ -110,14 +111,7 @@ void KeyDecoder::characterComplete(TimeNs t, DecoderSink& sink) {
     const CodeEntry* entry = FindByPattern(tableFor(wabun), s.KeyedPattern);
     s.KeyedPattern = 0; // an unknown pattern is dropped without a trace
     if (entry == nullptr) return;
-    if ((entry->Code >> 8) != 0) {
-        sink.postShow(showchar::kBracketOpen, t);
-        sink.postShow(entry->Code & 0xFFu, t);
-        sink.postShow(entry->Code >> 8, t);
-        sink.postShow(showchar::kBracketClose, t);
-    } else {
-        sink.postShow(entry->Code, t);
-    }
+    forEachShown(*entry, [&](std::uint32_t value) { sink.postShow(value, t); });
     if (!m_config.auto_switch) return;
     if (wabun && entry->Code == kCodeRaTa) {
         sink.setWabun(false);

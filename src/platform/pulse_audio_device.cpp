@@ -102,35 +102,40 @@ bool PulseAudioDevice::connect(std::string& error) {
     MainloopLock lock(m_mainloop);
     const TimeEventGuard deadline(pa_threaded_mainloop_get_api(m_mainloop),
                                   armTimeout(kAnswerTimeoutMs));
-    const char* const no_answer = "the sound server does not answer";
-    for (;;) {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        if (state == PA_CONTEXT_READY) break;
-        if (!PA_CONTEXT_IS_GOOD(state)) {
-            error = contextError(m_context);
-            return false;
+    // Waits until `ready()`; false, with the reason, when `good()` turns false or the server
+    // stays silent past the deadline.
+    const auto await = [&](auto ready, auto good) {
+        for (;;) {
+            if (ready()) return true;
+            if (!good()) {
+                error = contextError(m_context);
+                return false;
+            }
+            if (m_waited) {
+                error = "the sound server does not answer";
+                return false;
+            }
+            pa_threaded_mainloop_wait(m_mainloop);
         }
-        if (m_waited) {
-            error = no_answer;
-            return false;
-        }
-        pa_threaded_mainloop_wait(m_mainloop);
-    }
+    };
+    if (!await([&] { return pa_context_get_state(m_context) == PA_CONTEXT_READY; },
+               [&] { return PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)); }))
+        return false;
 
     // PipeWire's pulse server (0.3) reports a latency that drifts from what it plays by a few ms
     // a second, which would move the tones; SDL serves it, paced by its callbacks.
     const char* server = pa_context_get_server(m_context);
     pa_operation* info = pa_context_get_server_info(m_context, onServerInfo, this);
-    while (info && pa_operation_get_state(info) == PA_OPERATION_RUNNING && !m_waited)
-        pa_threaded_mainloop_wait(m_mainloop);
-    if (info) {
-        pa_operation_cancel(info);
-        pa_operation_unref(info);
-    }
-    if (m_waited) {
-        error = no_answer;
+    if (!info) {
+        error = contextError(m_context);
         return false;
     }
+    const bool answered =
+        await([&] { return pa_operation_get_state(info) != PA_OPERATION_RUNNING; },
+              [&] { return PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)); });
+    if (pa_operation_get_state(info) == PA_OPERATION_RUNNING) pa_operation_cancel(info);
+    pa_operation_unref(info);
+    if (!answered) return false;
     if (m_server_is_pipewire) {
         error = std::string("the sound server at ") + (server ? server : "?") + " is PipeWire's";
         return false;
@@ -161,19 +166,9 @@ bool PulseAudioDevice::connect(std::string& error) {
         error = contextError(m_context);
         return false;
     }
-    for (;;) {
-        const pa_stream_state_t state = pa_stream_get_state(m_stream);
-        if (state == PA_STREAM_READY) break;
-        if (!PA_STREAM_IS_GOOD(state)) {
-            error = contextError(m_context);
-            return false;
-        }
-        if (m_waited) {
-            error = no_answer;
-            return false;
-        }
-        pa_threaded_mainloop_wait(m_mainloop);
-    }
+    if (!await([&] { return pa_stream_get_state(m_stream) == PA_STREAM_READY; },
+               [&] { return PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }))
+        return false;
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(m_stream);
     const std::uint32_t queued_bytes = granted ? granted->tlength : attr.tlength;
     m_queued_ns = static_cast<TimeNs>(queued_bytes / kFrameBytes) * 1000 * kNsPerMs / m_rate_hz;
@@ -242,7 +237,7 @@ void PulseAudioDevice::drain() {
     // Ends as well when the stream fails: the operation is then cancelled.
     while (pa_operation_get_state(drained) == PA_OPERATION_RUNNING && !m_waited)
         pa_threaded_mainloop_wait(m_mainloop);
-    pa_operation_cancel(drained);
+    if (pa_operation_get_state(drained) == PA_OPERATION_RUNNING) pa_operation_cancel(drained);
     pa_operation_unref(drained);
 }
 

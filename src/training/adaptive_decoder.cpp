@@ -2,6 +2,7 @@
 
 #include "engine/code_tables.h"
 #include "engine/show_char_sink.h"
+#include "engine/shown_character.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,14 +120,7 @@ std::uint32_t AdaptiveDecoder::patternOf(int from, int to, int flipped) const {
 bool AdaptiveDecoder::postPattern(std::uint32_t pattern, TimeNs t) {
     const CodeEntry* entry = FindByPattern(tableFor(m_config.wabun), pattern);
     if (entry == nullptr) return false;
-    if ((entry->Code >> 8) != 0) {
-        m_sink.postShow(showchar::kBracketOpen, t);
-        m_sink.postShow(entry->Code & 0xFFu, t);
-        m_sink.postShow(entry->Code >> 8, t);
-        m_sink.postShow(showchar::kBracketClose, t);
-    } else {
-        m_sink.postShow(entry->Code, t);
-    }
+    forEachShown(*entry, [&](std::uint32_t value) { m_sink.postShow(value, t); });
     return true;
 }
 
