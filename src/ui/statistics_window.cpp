@@ -11,6 +11,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -233,6 +235,10 @@ void StatisticsWindow::showDays() {
         const QDateTime first = m_statistics.days.front().day.startOfDay();
         const QDateTime last = m_statistics.days.back().day.startOfDay();
         dates->setRange(first.addDays(first == last ? -1 : 0), last.addDays(first == last ? 1 : 0));
+    } else {
+        // No practice yet: the week up to today, not the clock's zero.
+        const QDateTime today = QDate::currentDate().startOfDay();
+        dates->setRange(today.addDays(-7), today);
     }
     for (QLineSeries* series : {accuracy, speed, achieved}) {
         chart->addSeries(series);
