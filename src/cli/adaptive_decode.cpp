@@ -101,19 +101,14 @@ int runAdaptiveDecode(const DecodeOptions& options, const std::vector<KeyChange>
                                     std::to_string(spec.min_value) + " to " +
                                     std::to_string(spec.max_value));
     }
-    std::unique_ptr<OutputFile> events_file;
-    std::ostream* events = nullptr;
-    if (session.eventsPath && *session.eventsPath == "-") {
-        events = &out;
-    } else if (session.eventsPath) {
-        auto created = OutputFile::create(*session.eventsPath);
-        if (const auto* error = std::get_if<std::string>(&created))
-            return badArgument(err, "--events: " + *error);
-        events_file = std::move(std::get<std::unique_ptr<OutputFile>>(created));
-        if (options.keysPath != "-" && events_file->isSameFileAs(options.keysPath.string()))
-            return badArgument(err, "--events: " + *session.eventsPath + " is the --keys file");
-        events = &events_file->stream();
-    }
+    auto opened_events = openEventsOutput(session.eventsPath, out);
+    if (const auto* error = std::get_if<std::string>(&opened_events))
+        return badArgument(err, *error);
+    std::unique_ptr<OutputFile> events_file = std::move(std::get<EventsOutput>(opened_events).file);
+    std::ostream* const events = std::get<EventsOutput>(opened_events).stream;
+    if (events_file && options.keysPath != "-" &&
+        events_file->isSameFileAs(options.keysPath.string()))
+        return badArgument(err, "--events: " + *session.eventsPath + " is the --keys file");
 
     AdaptiveTimeline timeline(events, options.timing);
     AdaptiveDecoder decoder(config, timeline);

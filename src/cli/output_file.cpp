@@ -106,4 +106,18 @@ std::optional<std::string> OutputFile::commit() {
     return std::nullopt;
 }
 
+std::variant<EventsOutput, std::string> openEventsOutput(const std::optional<std::string>& path,
+                                                         std::ostream& out) {
+    EventsOutput events;
+    if (path && *path == "-") {
+        events.stream = &out;
+    } else if (path) {
+        auto created = OutputFile::create(*path);
+        if (const auto* error = std::get_if<std::string>(&created)) return "--events: " + *error;
+        events.file = std::move(std::get<std::unique_ptr<OutputFile>>(created));
+        events.stream = &events.file->stream();
+    }
+    return events;
+}
+
 } // namespace tavy

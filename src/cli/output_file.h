@@ -56,4 +56,15 @@ std::string followLinks(const std::string& path);
 // The file `path` names and its identity, when it exists.
 std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string& path);
 
+// The timeline's destination (--events): standard output for "-", else a file written as above;
+// neither without the option.
+struct EventsOutput {
+    std::unique_ptr<OutputFile> file; // only for a file
+    std::ostream* stream = nullptr;   // null without --events
+};
+
+// The destination of `path`, or the reason it cannot be written ("--events: ...").
+std::variant<EventsOutput, std::string> openEventsOutput(const std::optional<std::string>& path,
+                                                         std::ostream& out);
+
 } // namespace tavy

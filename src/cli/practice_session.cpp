@@ -87,17 +87,11 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
                        std::ostream& err) {
     // The outputs first, so a path that cannot be written is a bad argument before anything runs.
     // Each is written under a temporary name and replaces its target only at the end.
-    std::unique_ptr<OutputFile> events_file;
-    std::ostream* events_stream = nullptr;
-    if (options.eventsPath && *options.eventsPath == "-") {
-        events_stream = &out;
-    } else if (options.eventsPath) {
-        auto created = OutputFile::create(*options.eventsPath);
-        if (const auto* error = std::get_if<std::string>(&created))
-            return badArgument(err, "--events: " + *error);
-        events_file = std::move(std::get<std::unique_ptr<OutputFile>>(created));
-        events_stream = &events_file->stream();
-    }
+    auto opened_events = openEventsOutput(options.eventsPath, out);
+    if (const auto* error = std::get_if<std::string>(&opened_events))
+        return badArgument(err, *error);
+    std::unique_ptr<OutputFile> events_file = std::move(std::get<EventsOutput>(opened_events).file);
+    std::ostream* const events_stream = std::get<EventsOutput>(opened_events).stream;
     std::unique_ptr<OutputFile> memo_file;
     if (options.memoPath) {
         auto created = OutputFile::create(*options.memoPath);

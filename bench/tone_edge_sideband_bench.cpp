@@ -1,6 +1,6 @@
 // The key clicks of WAVE tones with and without shaped edges, measured with FFTW.
 //
-//   tone_edge_spectrum_bench
+//   tone_edge_sideband_bench
 //
 // A 10 s train of dots at 100 characters per minute (60 ms dot, 60 ms gap) at 880 Hz, sine, full
 // volume, is rendered through the WAVE output and the mixer exactly as a practice renders it, for
