@@ -1,6 +1,7 @@
 #include "platform/cp932_single_byte.h"
 
 #include "platform/cp932_codec.h"
+#include "platform/utf8_decode.h"
 
 #include <array>
 
@@ -51,38 +52,6 @@ const std::array<std::string, 256>& shownTexts() {
     return texts;
 }
 
-// The code point of the UTF-8 sequence at `pos` and its length; std::nullopt (length 1) for a
-// malformed, overlong or surrogate sequence.
-struct Decoded {
-    std::optional<char32_t> code_point;
-    std::size_t length;
-};
-
-Decoded decodeUtf8(std::string_view s, std::size_t pos) {
-    const auto lead = static_cast<std::uint8_t>(s[pos]);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t min_cp = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, min_cp = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, min_cp = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, min_cp = 0x10000;
-    } else {
-        return {std::nullopt, 1};
-    }
-    if (s.size() - pos < length) return {std::nullopt, 1};
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<std::uint8_t>(s[pos + k]);
-        if ((b & 0xC0) != 0x80) return {std::nullopt, 1};
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min_cp || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {std::nullopt, 1};
-    return {cp, length};
-}
-
 } // namespace
 
 std::string_view singleByteText(std::uint8_t c) {
@@ -104,7 +73,7 @@ std::string practiceBytesFromDisplay(std::string_view utf8) {
     bytes.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const Decoded d = decodeUtf8(utf8, pos);
+        const Utf8Char d = decodeUtf8(utf8, pos);
         if (d.code_point) {
             if (const auto single = singleByteOf(*d.code_point)) {
                 bytes += static_cast<char>(*single);

@@ -2,6 +2,7 @@
 
 #include "platform/cp932_codec.h"
 #include "platform/cp932_single_byte.h"
+#include "platform/utf8_decode.h"
 
 #include <array>
 #include <optional>
@@ -16,42 +17,6 @@ constexpr std::uint32_t kProsignKey = 0x01000000;
 constexpr std::uint32_t kOtherKey = 0x02000000;
 constexpr std::uint8_t kVoicedMark = 0xDE;     // ﾞ
 constexpr std::uint8_t kSemiVoicedMark = 0xDF; // ﾟ
-
-// One decoded code point and the bytes it took; nullopt for a malformed sequence (one byte
-// skipped).
-struct Decoded {
-    std::optional<char32_t> code_point;
-    std::size_t length;
-};
-
-Decoded decodeUtf8(std::string_view s, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[at + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t cp = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        return {std::nullopt, 1};
-    }
-    if (at + length > s.size()) return {std::nullopt, 1};
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return {std::nullopt, 1};
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
-    static constexpr std::array<char32_t, 5> kLeast{0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return {std::nullopt, 1};
-    return {cp, length};
-}
 
 // The full-width katakana in the order of the half-width ones from ｦ (0xA6) to ﾝ (0xDD).
 constexpr std::u32string_view kKatakanaOfHalfWidth =
@@ -164,7 +129,7 @@ std::vector<CheckChar> joinProsigns(std::vector<CheckChar> chars) {
 
 std::string checkTextOfFile(std::string bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
-        const Decoded d = decodeUtf8(bytes, at);
+        const Utf8Char d = decodeUtf8(bytes, at);
         if (!d.code_point) return decodeCp932(bytes);
         at += d.length;
     }
@@ -176,7 +141,7 @@ std::vector<CheckChar> splitCheckChars(std::string_view utf8) {
     bool line_start = true;
     bool marker_line = false;
     for (std::size_t at = 0; at < utf8.size();) {
-        const Decoded d = decodeUtf8(utf8, at);
+        const Utf8Char d = decodeUtf8(utf8, at);
         const std::size_t begin = at;
         at += d.length;
         if (!d.code_point) continue;
