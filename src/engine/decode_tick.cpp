@@ -34,7 +34,12 @@ void TONESTM::decodeTick(unsigned timer_id) {
         }
     }
     // A character record is dropped, and the tick goes on.
-    m_decoder.step(ReadKey(), t, *this);
+    const int contacts = ReadKey();
+    if (contacts != m_lastContacts) {
+        m_lastContacts = contacts;
+        if (m_links.edges != nullptr) m_links.edges->keyEdge(KeyEdge{t, contacts});
+    }
+    m_decoder.step(contacts, t, *this);
 }
 
 int TONESTM::ReadKey() {

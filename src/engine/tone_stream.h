@@ -24,6 +24,7 @@
 #include "engine/code_entry.h"
 #include "engine/engine_trace.h"
 #include "engine/key_decoder.h"
+#include "engine/key_edge.h"
 #include "engine/key_source.h"
 #include "engine/keying_step.h"
 #include "engine/lingbuf.h"
@@ -48,6 +49,7 @@ struct StreamLinks {
     EngineTrace* trace = nullptr;       // nullptr: no trace
     KeySource* keyboard = nullptr;      // send practice: keyboard contacts
     KeySource* joystick = nullptr;      // send practice: joystick contacts (used when JoyId >= 0)
+    KeyEdgeSink* edges = nullptr;       // send practice: hears every change of the contacts
 };
 
 // Practice modes from this number on are send practice; below it (negative test modes included),
@@ -161,7 +163,8 @@ private:
     // Stretched spacing: the timer then ticks every ms and a unit plays when it is due.
     StretchedSpacing m_spacing;
     TimeNs m_timerStartNs = 0;
-    bool m_toned = false; // the unit in progress switched the tone
+    int m_lastContacts = 0; // the contacts of the last decoder tick, for the key edges
+    bool m_toned = false;   // the unit in progress switched the tone
 
     // Send practice: the decoder (timer thread only).
     KeyDecoder m_decoder;

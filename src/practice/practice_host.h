@@ -10,6 +10,7 @@
 
 #include "engine/clock.h"
 #include "engine/engine_trace.h"
+#include "engine/key_edge.h"
 #include "engine/key_source.h"
 #include "engine/pause_source.h"
 #include "engine/serial_lines.h"
@@ -56,6 +57,8 @@ public:
     virtual ShowCharSink& showCharSink() = 0;
     virtual const PauseSource* pauseSource() = 0;
     virtual EngineTrace* engineTrace() = 0;
+    // Hears every change of the key's contacts in send practice, with its time; nullptr: nobody.
+    virtual KeyEdgeSink* keyEdgeSink() { return nullptr; }
     // The tone stream is built and set up; its timer starts as soon as this returns, and t (taken
     // just before the call) is the origin of the practice's timeline.
     virtual void streamBuilt(TimeNs t) = 0;

@@ -162,7 +162,8 @@ bool ToneThread::buildStream(std::string& output_error) {
                       m_host.pauseSource(),
                       m_host.engineTrace(),
                       m_host.keyboardKeys(),
-                      m_joy_id >= 0 ? m_host.joystickKeys(m_joy_id) : nullptr};
+                      m_joy_id >= 0 ? m_host.joystickKeys(m_joy_id) : nullptr,
+                      m_host.keyEdgeSink()};
     std::unique_ptr<ToneOutput> output;
     try {
         output = m_host.makeToneOutput(m_params);

@@ -195,5 +195,13 @@ TEST_F(DecodeTick, serialKey_isDecodedLikeTheKeyboard) {
     EXPECT_EQ(rig.shows(), (Events{"1600 show T", "1960 show SP"}));
 }
 
+TEST_F(DecodeTick, keyEdges_areReportedOncePerChangeAtTheTickThatSeesThem) {
+    StreamRig rig(sendOptions(0));
+    press(rig, KEY_DOT, 1000, 1125);            // seen at the ticks of 1000 and 1130
+    press(rig, KEY_DOT | KEY_DASH, 1300, 1305); // both contacts, then both open
+    rig.runTo(2000);
+    EXPECT_EQ(rig.edges.edges, (Events{"1000 1", "1130 0", "1300 3", "1310 0"}));
+}
+
 } // namespace
 } // namespace tavy

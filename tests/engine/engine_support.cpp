@@ -88,7 +88,7 @@ StreamRig::StreamRig(const Options& options, Clock* given_clock) {
     std::unique_ptr<ToneOutput> output;
     if (options.with_output) output = std::make_unique<RecordingToneOutput>(timeline);
     StreamLinks links{*clock, show,      options.with_pause ? &pause : nullptr,
-                      &trace, &keyboard, &joystick};
+                      &trace, &keyboard, &joystick, &edges};
     stream = std::make_unique<TONESTM>(options.mode, params, options.joy_id, port.get(),
                                        options.flags, std::move(output), links);
     if (options.started) stream->start();

@@ -11,6 +11,7 @@
 //   "0 out.on1"              the tone output's own toneOn / toneOff / setTone calls
 
 #include "engine/engine_trace.h"
+#include "engine/key_edge.h"
 #include "engine/key_source.h"
 #include "engine/pause_source.h"
 #include "engine/serial_lines.h"
@@ -144,6 +145,15 @@ private:
     unsigned m_min, m_max;
 };
 
+// The key edges a stream reports, as "t_ms contacts".
+class RecordingEdges : public KeyEdgeSink {
+public:
+    void keyEdge(const KeyEdge& edge) noexcept override {
+        edges.push_back(std::to_string(edge.t / 1'000'000) + " " + std::to_string(edge.contacts));
+    }
+    std::vector<std::string> edges;
+};
+
 // Everything a stream needs, built on a VirtualClock at time 0.
 struct StreamRig {
     struct Options {
@@ -180,6 +190,7 @@ struct StreamRig {
     FakePause pause;
     FakeKeys keyboard;
     FakeKeys joystick;
+    RecordingEdges edges;
     std::unique_ptr<TONESTM> stream;
 };
 
