@@ -11,6 +11,7 @@
 #include "host/event_writer.h"
 #include "host/practice_channel.h"
 #include "host/practice_outputs.h"
+#include "history/lesson_settings.h"
 #include "platform/real_clock.h"
 #include "platform/speaker_survey.h"
 #include "platform/virtual_clock.h"
@@ -167,6 +168,8 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     PracticeOutputs outputs(make_audio, speaker, *clock, timeline, &timeline);
     ScriptedKey key;
     CliPracticeHost host(*settings, timeline, outputs, text, plan.keys.empty() ? nullptr : &key);
+    // A lesson of random groups draws its characters alike: the command line keeps no history.
+    if (plan.mode == kModeRandomGroups) host.setLessonDraw(lessonDrawOf(*settings, {}));
 
     // The timed actions: the script's key changes, then Stop (at one instant, key changes and Stop
     // come before the tick). A virtual run schedules them on the clock; the tone stream is built

@@ -3,9 +3,10 @@
 // character's weight is 1 + 4 × its error rate, the rate smoothed as (missed + 1) / (sent + 2): a
 // character always copied right tends to weight 1, one always missed to 5, and one never sent yet
 // (a lesson's new character) starts at 3. So the weakest comes at most five times as often as the
-// strongest, and none ever disappears. Pure: the caller draws the random number.
+// strongest, and none ever disappears. Pure: the caller draws the random number (`pickWeighted`).
 
 #include "history/history_statistics.h"
+#include "practice/lesson_draw.h"
 
 #include <QStringList>
 
@@ -16,9 +17,5 @@ namespace tavy {
 // The weight of each of `characters`, from the statistics (characters not in them never sent).
 std::vector<double> characterWeights(const QStringList& characters,
                                      const std::vector<CharFigures>& statistics);
-
-// The index the uniform number `u` (0 <= u < 1) falls on when each index takes a share of [0, 1)
-// in proportion to its weight. `weights` is not empty and its sum is positive.
-std::size_t pickWeighted(const std::vector<double>& weights, double u);
 
 } // namespace tavy

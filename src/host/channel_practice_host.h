@@ -11,6 +11,8 @@
 #include "host/practice_outputs.h"
 #include "practice/practice_host.h"
 
+#include <optional>
+
 namespace tavy {
 
 class SettingsModel;
@@ -35,6 +37,9 @@ public:
 
     int GetRandom(int n) override;
     PracticeText& practiceText() override { return m_text; }
+    const LessonDraw* lessonDraw() const override { return m_lesson ? &*m_lesson : nullptr; }
+    // The lesson of the next practice (nullopt: none), set on the main thread before it starts.
+    void setLessonDraw(std::optional<LessonDraw> lesson) { m_lesson = std::move(lesson); }
 
     void addMemoLine(std::string_view text) override { m_channel.addMemoLine(text); }
     void setStatusPanel(int panel, std::string_view text) override {
@@ -48,6 +53,7 @@ private:
     PracticeChannel& m_channel;
     PracticeOutputs& m_outputs;
     PracticeText& m_text;
+    std::optional<LessonDraw> m_lesson;
 };
 
 } // namespace tavy

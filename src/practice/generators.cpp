@@ -62,6 +62,18 @@ std::size_t pickIndex(PracticeContext& practice, std::string_view from) {
     return static_cast<std::size_t>(practice.RandomBelow(static_cast<int>(from.size())));
 }
 
+// Fineness of the uniform number a lesson's weighted draw takes.
+constexpr int kLessonDrawSteps = 1 << 24;
+
+// The next character of the groups: by the lesson's weights when a lesson is on, else any of the
+// set alike.
+std::uint8_t drawCharacter(PracticeContext& practice, const std::string& set,
+                           const LessonDraw* lesson) {
+    if (lesson == nullptr) return static_cast<std::uint8_t>(set[pickIndex(practice, set)]);
+    const double u = practice.RandomBelow(kLessonDrawSteps) / double{kLessonDrawSteps};
+    return static_cast<std::uint8_t>(set[pickWeighted(lesson->weights, u)]);
+}
+
 // Sends a drawn character: a voicing mark goes after a random kana that takes it. Returns the units
 // used, or -1 when the practice was stopped.
 int sendRandomCharacter(PracticeContext& practice, std::uint8_t c) {
@@ -103,7 +115,8 @@ void runEarTraining(PracticeContext& practice) {
 
 void runRandomGroups(PracticeContext& practice) {
     practice.setStatusText(kStatusTitle, kRandomTitle);
-    const std::string set = practice.charSet();
+    const LessonDraw* lesson = practice.lessonDraw();
+    const std::string set = lesson ? lesson->characters : practice.charSet();
     int budget = timeBudgetUnits(practice);
     sendPreamble(practice, budget);
 
@@ -128,7 +141,7 @@ void runRandomGroups(PracticeContext& practice) {
         int picked = 0;
         do { // a size of 0 or less still picks one character
             const bool wabun_before = practice.wabun();
-            const auto c = static_cast<std::uint8_t>(set[pickIndex(practice, set)]);
+            const std::uint8_t c = drawCharacter(practice, set, lesson);
             const int units = sendRandomCharacter(practice, c);
             if (units < 0) break; // stopped
             budget -= units;

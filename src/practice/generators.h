@@ -24,7 +24,8 @@ void sendEnding(PracticeContext& practice);
 void runEarTraining(PracticeContext& practice);
 
 // Random code groups from the practice's character set for `RndTime` minutes, framed by the
-// preamble "HR HR [BT] " (Wabun: "HR HR [ﾎﾚ] ") and the ending "[AR]" (Wabun: "[ﾗﾀ]").
+// preamble "HR HR [BT] " (Wabun: "HR HR [ﾎﾚ] ") and the ending "[AR]" (Wabun: "[ﾗﾀ]"). With a
+// lesson the groups take the lesson's characters instead, each as often as its weight says.
 void runRandomGroups(PracticeContext& practice);
 
 // Keyboard input: sends what the keys in the key queue map to until the practice is stopped.

@@ -6,6 +6,7 @@
 // Every call is made on the practice thread.
 
 #include "platform/cp932_codec.h"
+#include "practice/lesson_draw.h"
 #include "settings/setting_id.h"
 
 #include <cstdint>
@@ -64,6 +65,8 @@ public:
 
     // The practice text of the file modes and of repeat (the viewer's lines).
     virtual PracticeText& practiceText() = 0;
+    // The lesson the random groups draw from in place of the character set; nullptr: none.
+    virtual const LessonDraw* lessonDraw() const { return nullptr; }
 
     // The program-wide shuffle picker (GetRandom) and the shared random generator (RandomBelow).
     virtual int GetRandom(int n) = 0;

@@ -17,6 +17,7 @@
 #include "engine/show_char_sink.h"
 #include "engine/tone_output.h"
 #include "engine/tone_params.h"
+#include "practice/lesson_draw.h"
 #include "settings/setting_id.h"
 
 #include <cstdint>
@@ -68,6 +69,9 @@ public:
     virtual int GetRandom(int n) = 0;
     // The lines of the file modes and of repeat (the viewer's text).
     virtual PracticeText& practiceText() = 0;
+    // The lesson the random groups draw from, set before the practice started; nullptr: none,
+    // the groups draw from the character set.
+    virtual const LessonDraw* lessonDraw() const { return nullptr; }
 
     // --- Synchronous main-window calls (see the thread contract above). Texts are UTF-8.
     // Adds one line to the practice memo, on a line of its own.

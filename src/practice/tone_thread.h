@@ -36,6 +36,7 @@ namespace tavy {
 // Practice-mode numbers with a meaning of their own to the thread.
 constexpr int kModeSpeedTest = -2;
 constexpr int kModeRepeat = -1;
+constexpr int kModeRandomGroups = 1;
 constexpr int kModeSendPractice = 8;
 
 // Capacity of the key queue.
@@ -82,6 +83,7 @@ public:
     std::string settingText(SettingId id) const override { return m_host.settingText(id); }
     int nextKey() override;
     PracticeText& practiceText() override { return m_host.practiceText(); }
+    const LessonDraw* lessonDraw() const override { return m_host.lessonDraw(); }
     int GetRandom(int n) override { return m_host.GetRandom(n); }
     int RandomBelow(int n) override;
     void setStatusText(int panel, std::string_view utf8) override {

@@ -67,6 +67,11 @@ enum class SettingId : int {
     NoiseSnr,
     QsbDepth,
     QsbPeriod,
+    // Copy check and lessons: the copy box beside the memo, and the Koch lesson of random groups.
+    CopyBox,
+    Lesson,
+    LessonOrder,
+    LessonChars,
     Count
 };
 

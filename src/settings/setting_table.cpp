@@ -27,6 +27,7 @@ constexpr std::array kJModeEntries{E{"欧文"}, E{"和文"}};
 constexpr std::array kSpacingModeEntries{E{"ファーンズワース（字間と語間）"},
                                          E{"ワーズワース（語間のみ）"}};
 constexpr std::array kNoiseModeEntries{E{"なし"}, E{"白色雑音"}, E{"帯域雑音（500Hz）"}};
+constexpr std::array kLessonOrderEntries{E{"コッホ順（欧文・和文）"}, E{"自分で決めた順"}};
 
 constexpr SettingSpec group(S id, E name, std::span<const E> entries, int def,
                             DynamicDefault dyn = DynamicDefault::None) {
@@ -145,6 +146,13 @@ constexpr std::array<SettingSpec, kSettingCount> kTable{{
     counter(S::NoiseSnr, "NoiseSnr", -10, 40, 10),
     optional(S::QsbDepth, "QsbDepth", 1, 30, 1),
     counter(S::QsbPeriod, "QsbPeriod", 2, 60, 10),
+    // Copy check: a box beside the memo for what the user copied, scored at the end and kept in
+    // the history. Lessons: random groups from the first Lesson + 1 characters of an order (the
+    // longest, Wabun's, has 48 lessons), the custom one being LessonChars.
+    flag(S::CopyBox, "CopyBox", false),
+    optional(S::Lesson, "Lesson", 1, 48, 1),
+    group(S::LessonOrder, "LessonOrder", kLessonOrderEntries, 0),
+    text(S::LessonChars, "LessonChars", ""),
 }};
 
 constexpr bool rowsInIdOrder() {

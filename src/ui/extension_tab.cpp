@@ -4,10 +4,12 @@
 #include "settings/settings_model.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -58,6 +60,17 @@ ExtensionTab::ExtensionTab(SettingsModel& model, QWidget* parent)
         counter(S::QsbPeriod, QStringLiteral("フェージングの周期"), QStringLiteral(" 秒")));
     column->addWidget(band);
 
+    auto* copy = new QGroupBox(QStringLiteral("受信の採点とレッスン"));
+    auto* copyForm = new QFormLayout(copy);
+    copyForm->addRow(checkBox(S::CopyBox, QStringLiteral("受信した文字の入力欄を表示して採点する")));
+    copyForm->addRow(
+        QStringLiteral("レッスン（乱数暗文）："),
+        optionalCounter(S::Lesson, QStringLiteral("レッスン"), QString()));
+    copyForm->addRow(radioGroup(S::LessonOrder, QStringLiteral("文字を習う順")));
+    copyForm->addRow(QStringLiteral("自分で決めた順："),
+                     textField(S::LessonChars, QStringLiteral("自分で決めた文字の順")));
+    column->addWidget(copy);
+
     column->addStretch(1);
     showModel();
 }
@@ -102,6 +115,27 @@ QWidget* ExtensionTab::optionalCounter(SettingId id, const QString& accessible_n
     return spin;
 }
 
+QWidget* ExtensionTab::checkBox(SettingId id, const QString& caption) {
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(settingSpec(id).name.data());
+    box->setAccessibleName(caption);
+    connect(box, &QCheckBox::toggled, this, [this, id](bool on) { edit(id, on ? 1 : 0); });
+    m_bound.push_back({id, box});
+    return box;
+}
+
+QWidget* ExtensionTab::textField(SettingId id, const QString& accessible_name) {
+    auto* field = new QLineEdit;
+    field->setObjectName(settingSpec(id).name.data());
+    field->setAccessibleName(accessible_name);
+    connect(field, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+        m_model.setText(id, text.toStdString());
+        emit edited();
+    });
+    m_bound.push_back({id, field});
+    return field;
+}
+
 QWidget* ExtensionTab::radioGroup(SettingId id, const QString& title) {
     auto* box = new QGroupBox(title);
     box->setObjectName(settingSpec(id).name.data());
@@ -140,6 +174,11 @@ void ExtensionTab::showModel() {
             edge->setValue(value / kEdgeTenthsPerMs);
         } else if (auto* spin = qobject_cast<QSpinBox*>(bound.control)) {
             spin->setValue(value);
+        } else if (auto* box = qobject_cast<QCheckBox*>(bound.control)) {
+            box->setChecked(value != 0);
+        } else if (auto* field = qobject_cast<QLineEdit*>(bound.control)) {
+            const QString text = QString::fromStdString(m_model.text(bound.id));
+            if (field->text() != text) field->setText(text);
         }
         bound.control->setEnabled(m_model.controlEnabled(bound.id));
     }

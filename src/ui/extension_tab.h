@@ -41,6 +41,8 @@ private:
     QSpinBox* counter(SettingId id, const QString& accessible_name, const QString& suffix);
     QWidget* optionalCounter(SettingId id, const QString& accessible_name, const QString& suffix);
     QWidget* radioGroup(SettingId id, const QString& title);
+    QWidget* checkBox(SettingId id, const QString& caption);
+    QWidget* textField(SettingId id, const QString& accessible_name);
     void edit(SettingId id, int value);
 
     SettingsModel& m_model;

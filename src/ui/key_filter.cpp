@@ -52,6 +52,13 @@ bool KeyFilter::inMainWindow(QObject* watched) const {
     return widget && widget->window() == &m_main;
 }
 
+bool KeyFilter::inTypingArea(QObject* watched) const {
+    // The area or its viewport, which receives the mouse but not the keys, and the input method's
+    // queries through it.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && m_typingArea && (widget == m_typingArea || m_typingArea->isAncestorOf(widget));
+}
+
 void KeyFilter::returnFocusAfter(const QWidget& closed_dialog) {
     // Once the dialog's own closing has run: the next modal window up, else the window the
     // dialog belongs to, else the main window.
@@ -87,7 +94,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     case QEvent::InputMethodQuery: {
-        if (!m_main.practiceRunning() || !inMainWindow(watched)) return false;
+        if (!m_main.practiceRunning() || !inMainWindow(watched) || inTypingArea(watched))
+            return false;
         auto* query = static_cast<QInputMethodQueryEvent*>(event);
         if (!(query->queries() & Qt::ImEnabled)) return false;
         query->setValue(Qt::ImEnabled, false);
@@ -110,6 +118,11 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         const bool down = event->type() == QEvent::KeyPress;
         if (auto modifier = modifierKeyOf(*key))
             m_keyboard.keyEvent(*modifier, down, key->isAutoRepeat());
+        if (inTypingArea(watched)) {
+            constexpr int kEsc = 27;
+            if (down && virtualKeyOf(*key) == kEsc) m_main.FormKeyDown(kEsc, false);
+            return false;
+        }
         if (!down) return m_main.practiceRunning(); // a release reaches no control meanwhile
         const int vk = virtualKeyOf(*key);
         const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);

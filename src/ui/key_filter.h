@@ -9,6 +9,10 @@
 // the window tells the input method it takes no input (Qt::ImEnabled false), so a Japanese input
 // method cannot swallow the keys that the practice needs.
 //
+// The one exception is the typing area (the copy box): the keys typed there stay there, with the
+// input method on, whether a practice runs or not; only Esc also reaches `FormKeyDown`, so it
+// still stops the practice.
+//
 // When a modal dialog closes, the keyboard focus goes back to the dialog under it, or to the
 // window it belongs to: a window manager does that on its own, but without one (a bare X server,
 // a kiosk session) the focus would stay nowhere and the window's keys and accelerators would be
@@ -36,6 +40,8 @@ public:
 
     // The practice started or ended: the input method asks again whether it may take keys.
     void practiceStateChanged();
+    // The control whose keys stay its own (nullptr: none).
+    void setTypingArea(QWidget* area) { m_typingArea = area; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,9 +50,11 @@ private:
     bool inMainWindow(QObject* watched) const;
     void returnFocusAfter(const QWidget& closed_dialog);
     bool isPropagation(const QKeyEvent& key, QObject* watched) const;
+    bool inTypingArea(QObject* watched) const;
 
     TMain& m_main;
     KeyboardKeyState& m_keyboard;
+    QPointer<QWidget> m_typingArea;
     // The last key event handled, to tell its travel to the parents from a new key. Compared,
     // never dereferenced.
     struct {

@@ -538,6 +538,12 @@ bool TEnv::save() {
     return SaveSettings(*m_model, store, *m_messages);
 }
 
+bool TEnv::saveSettings() {
+    if (!save()) return false;
+    m_model->SnapSettings();
+    return true;
+}
+
 void TEnv::SaveBtnClick() {
     if (confirm("設定を保存しますか？", QMessageBox::Yes | QMessageBox::No,
                 QMessageBox::Question) != QMessageBox::Yes)

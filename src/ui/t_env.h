@@ -48,6 +48,9 @@ public:
 
     // The host that runs the speed test; until it is set, TestBtn does nothing.
     void setPracticeHost(GuiPracticeHost& host) { m_host = &host; }
+    // Saves the settings as they stand (a change made outside the dialog, such as the next
+    // lesson); false when they could not be saved, which the dialog has said.
+    bool saveSettings();
 
     // Tests answer the dialog's messages, questions and choosers through their own prompts.
     void setPrompts(std::unique_ptr<EnvPrompts> prompts);

@@ -1,5 +1,6 @@
 #include "ui/t_main.h"
 
+#include "history/history_writer.h"
 #include "host/practice_channel.h"
 #include "platform/cp932_codec.h"
 #include "practice/practice_memo.h"
@@ -134,6 +135,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), m_messages(this) {
     // The caret shows where the next character goes, as in an edit control.
     m_Memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     body->addWidget(m_Memo, 1);
+    buildCopyBox(*body);
     body->addWidget(buildRightPanel());
     layout->addLayout(body, 1);
     setCentralWidget(central);
@@ -167,6 +169,7 @@ void TMain::releasePractice() {
     m_keys.reset();
     m_closing = true;
     m_host.reset();
+    closeHistory();
 }
 
 void TMain::buildMenus() {
@@ -415,6 +418,7 @@ void TMain::attach(TEnv& env, TEditFile& edit_file, TAboutBox& about_box, EventW
     mirrorControls();
     m_keys = std::make_unique<KeyFilter>(*this, m_host->keyboard());
     qApp->installEventFilter(m_keys.get());
+    showExtensions();
 }
 
 void TMain::setDataFileText(const QString& name) {
@@ -544,6 +548,7 @@ void TMain::StartBtnClick(bool repeat) {
         }
     }
 
+    prepareCopyAndLesson();
     m_host->startPractice(m_SessionMode, [this] { ThreadDone(); });
     setRunningControls(true);
     m_toolStopDown = false;
@@ -558,6 +563,7 @@ void TMain::StartBtnClick(bool repeat) {
     m_StartTime = std::chrono::steady_clock::now();
     m_Timer.start();
     m_Memo->setFocus();
+    focusCopyBox();
     if (m_keys) m_keys->practiceStateChanged();
 }
 
@@ -583,6 +589,7 @@ void TMain::ThreadDone() {
     m_toolStopDown = true;
     m_ToolStop->setChecked(true);
     m_Timer.stop();
+    copyPracticeEnded();
     setPanel(0, QString());
     setPanel(4, QString());
     m_SessionMode = -1;
@@ -623,6 +630,7 @@ void TMain::MNEnvClick() {
     if (!m_Env) return;
     m_Env->ShowModal();
     m_ToneSpdExe->setValue(m_settings->value(SettingId::ToneSpd));
+    showExtensions();
     FormPaint();
 }
 
@@ -705,6 +713,7 @@ void TMain::WMShowChar(std::uint32_t w) {
     const ShowCharOutcome outcome =
         PracticeMemo::render(w, m_settings ? m_settings->value(SettingId::DispMod) : kDispUpper);
     if (!outcome.alphabet.empty()) setPanel(4, fromUtf8(outcome.alphabet));
+    copyBoxSent(w);
     if (outcome.text.empty()) return;
     if (outcome.counts) ++m_CharCount;
     // At the caret, replacing a selection; the caret then follows the text.

@@ -25,6 +25,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDragEnterEvent;
@@ -37,8 +38,11 @@ class QToolButton;
 
 namespace tavy {
 
+class CopyBox;
 class EventWriter;
 class GuiPracticeHost;
+class HistoryWriter;
+struct PracticeRecord;
 class KeyFilter;
 class RadioGroup;
 class SettingsModel;
@@ -114,6 +118,11 @@ public:
     // The number of memo lines as a multi-line edit counts them (no line after a final break).
     int memoLineCount() const;
     GuiPracticeHost* practiceHost() { return m_host.get(); }
+    // The copy box beside the memo (shown while the setting CopyBox is on).
+    CopyBox* copyBox() { return m_CopyBox; }
+    // The extension settings shown in the window, as the settings now say (after the
+    // environment dialog, and for tests).
+    void showExtensions();
 
     // The elapsed-time text of panel 2 for a practice `seconds` old: "経過： 1分 23秒" (no hours).
     static QString elapsedText(std::int64_t seconds);
@@ -155,6 +164,17 @@ private:
     void saveAtClose();
     bool openDataFile(const std::string& name, bool receive);
     std::string dataFileName() const;
+    // t_main_copy.cpp: the copy box, the history and the lessons.
+    void buildCopyBox(QBoxLayout& beside_memo);
+    // At Start: the lesson handed to the practice, and the copy box told.
+    void prepareCopyAndLesson();
+    void copyPracticeEnded();
+    void focusCopyBox();
+    void copyBoxSent(std::uint32_t w);
+    void recordPractice(const PracticeRecord& record, double accuracy_percent);
+    void offerNextLesson(int mode, double accuracy_percent);
+    // The history's pending records written before the window goes.
+    void closeHistory();
 
     // Controls under their component names.
     QAction* m_MNFileSel = nullptr;
@@ -192,6 +212,7 @@ private:
     QPushButton* m_StartBtn = nullptr;
     QPushButton* m_StopBtn = nullptr;
     QPlainTextEdit* m_Memo = nullptr;
+    CopyBox* m_CopyBox = nullptr;
     QLabel* m_Status[6] = {};
     QTimer m_Timer;
 
@@ -211,6 +232,7 @@ private:
     SettingsModel* m_settings = nullptr;
     MessageBoxSink m_messages;
     std::unique_ptr<GuiPracticeHost> m_host;
+    std::unique_ptr<HistoryWriter> m_history; // from the first record on
     std::unique_ptr<KeyFilter> m_keys;
     std::deque<std::uint16_t> m_pendingKeys;
     QTimer m_keyRetry;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,62 @@ TEST(RunPracticePass, dispatchesEveryModeToItsRun) {
         runPracticePass(mode, practice);
         EXPECT_EQ(practice.transcript, "{MarkStart}PARIS {MarkEnd}\n") << mode;
     }
+}
+
+
+// --- Lessons
+
+// A practice whose random groups draw from a lesson.
+class LessonPractice : public FakePractice {
+public:
+    const LessonDraw* lessonDraw() const override { return &draw; }
+    LessonDraw draw;
+};
+
+TEST(RandomGroups, aLesson_drawsOnlyItsCharacters_theHeavierMoreOften) {
+    LessonPractice practice;
+    practice.char_set = "XYZ"; // the character set gives way to the lesson
+    practice.draw = {"KMU", {1.0, 4.0, 1.0}};
+    practice.speed_cpm = 500; // many groups
+    practice.settings[SettingId::RndCount] = 5;
+    std::mt19937 random(20261215);
+    for (int n = 0; n < 20000; ++n)
+        practice.random_values.push_back(static_cast<int>(random() & 0x7FFFFFFF));
+    runRandomGroups(practice);
+
+    ASSERT_TRUE(practice.sent.starts_with(kLatinPreamble));
+    ASSERT_TRUE(practice.sent.ends_with(kLatinEnding));
+    const std::string groups = practice.sent.substr(
+        kLatinPreamble.size(), practice.sent.size() - kLatinPreamble.size() - kLatinEnding.size());
+    std::map<char, int> counts;
+    for (char c : groups)
+        if (c != ' ') ++counts[c];
+    EXPECT_EQ(counts.size(), 3u) << groups;
+    const int drawn = counts['K'] + counts['M'] + counts['U'];
+    ASSERT_GT(drawn, 3000);
+    // M weighs 4 of 6: two thirds of the draws, K and U a sixth each (binomial spread ~1 %).
+    EXPECT_NEAR(counts['M'] / double(drawn), 4.0 / 6.0, 0.03);
+    EXPECT_NEAR(counts['K'] / double(drawn), 1.0 / 6.0, 0.03);
+    EXPECT_NEAR(counts['U'] / double(drawn), 1.0 / 6.0, 0.03);
+}
+
+TEST(RandomGroups, aWabunLessonsDakuten_goesAfterAKanaThatTakesIt) {
+    LessonPractice practice;
+    practice.startInWabun();
+    practice.draw = {"\xB2\xDE", {1.0, 1.0}}; // ｲ and the dakuten
+    practice.speed_cpm = 50;
+    practice.settings[SettingId::RndSeparator] = 1;
+    std::mt19937 random(7);
+    for (int n = 0; n < 400; ++n)
+        practice.random_values.push_back(static_cast<int>(random() & 0x7FFFFFFF));
+    runRandomGroups(practice);
+    const std::string sent = practice.sent;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (static_cast<std::uint8_t>(sent[i]) != 0xDE) continue;
+        ASSERT_GT(i, 0u);
+        EXPECT_NE(DakutenBases.find(sent[i - 1]), std::string_view::npos) << i;
+    }
+    EXPECT_NE(sent.find('\xDE'), std::string::npos);
 }
 
 } // namespace
