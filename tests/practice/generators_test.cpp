@@ -327,6 +327,7 @@ TEST(RandomGroups, aLesson_drawsOnlyItsCharacters_theHeavierMoreOften) {
     practice.char_set = "XYZ"; // the character set gives way to the lesson
     practice.draw = {"KMU", {1.0, 4.0, 1.0}};
     practice.speed_cpm = 500; // many groups
+    practice.settings[SettingId::RndTime] = 20;
     practice.settings[SettingId::RndCount] = 5;
     std::mt19937 random(20261215);
     for (int n = 0; n < 20000; ++n)

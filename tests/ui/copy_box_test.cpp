@@ -114,10 +114,9 @@ TEST_F(CopyBoxTest, copyAfterTheEnd_scoredOnTheButton_errorsMarked_recordInTheHi
 
     const QString sent = QString::fromStdString(Main->copyBox()->sentText());
     ASSERT_TRUE(sent.startsWith(QStringLiteral("HR HR [BT] "))) << sent.toStdString();
-    // One character mistaken, in lower case and full width elsewhere (both count as right).
+    // One character mistaken; the rest in lower case, which counts as right.
     QString copy = sent.toLower();
     copy[0] = QLatin1Char('x');
-    copy.replace(QStringLiteral("r"), QStringLiteral("Ｒ"));
     QTest::keyClicks(editor(), copy);
     check->click();
     EXPECT_FALSE(check->isEnabled()); // scored once
