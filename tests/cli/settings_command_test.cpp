@@ -60,7 +60,7 @@ const std::vector<std::string> kPrintedNames = {
     "FonBold",    "FonItalic", "KbdMem1",      "KbdMem2",     "KbdMem3",   "KbdMem4",
     "KbdMem5",    "KbdMem6",   "KbdMem7",      "KbdMem8",     "KbdMem9",   "KbdMem10",
     "[EXT]",      "ToneEdge",  "EffSpd",       "SpacingMode", "NoiseMode", "NoiseSnr",
-    "QsbDepth",   "QsbPeriod"};
+    "QsbDepth",   "QsbPeriod", "CopyBox",      "Lesson",      "LessonOrder", "LessonChars"};
 
 // A machine with an audio device, the built-in synthesizer and no usable speaker.
 FixedSurvey ordinaryMachine() {
@@ -134,7 +134,11 @@ TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults_thenTh
                             {"NoiseMode", "0"},
                             {"NoiseSnr", "10"},
                             {"QsbDepth", "0"},
-                            {"QsbPeriod", "10"}};
+                            {"QsbPeriod", "10"},
+                            {"CopyBox", "0"},
+                            {"Lesson", "0"},
+                            {"LessonOrder", "0"},
+                            {"LessonChars", ""}};
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(err.str().empty());
     EXPECT_TRUE(fs::is_empty(config.path())); // tavy-cli never saves
