@@ -79,7 +79,8 @@ Outputs run(const Scenario& scenario, const std::vector<std::string>& extra) {
 // The settings of every extension at their defaults, given explicitly.
 const std::vector<std::string> kDefaults = {
     "--set", "ToneEdge=0",  "--set", "EffSpd=0",   "--set", "SpacingMode=0", "--set", "NoiseMode=0",
-    "--set", "NoiseSnr=10", "--set", "QsbDepth=0", "--set", "QsbPeriod=10"};
+    "--set", "NoiseSnr=10", "--set", "QsbDepth=0", "--set", "QsbPeriod=10",
+    "--set", "CopyBox=0",   "--set", "Lesson=0",   "--set", "LessonOrder=0"};
 
 TEST(ExtensionDefaults, giveTheSameEventsAndWavBytesAsBefore) {
     for (const Scenario& scenario : scenarios()) {
@@ -209,6 +210,41 @@ TEST(ExtensionSpacingWord, aStandardWordTakesTheEffectiveSpeedsTime) {
     const auto tones = eventsOf(result, "tone");
     ASSERT_EQ(tones.size(), 2u * 2 * 14); // 14 elements a word
     EXPECT_EQ(tones[28]["t"].get<long>() - tones[0]["t"].get<long>(), 12000);
+}
+
+// A lesson through --set: the random groups take the lesson's characters only, in the alphabet
+// at the start (tavy-cli keeps no history: the characters come alike); the default is no lesson.
+TEST(ExtensionLesson, randomGroupsDrawOnlyTheLessonsCharacters) {
+    struct Row {
+        std::vector<std::string> set;
+        std::string allowed; // what the groups may hold besides spaces
+    };
+    const Row rows[] = {
+        {{"--set", "Lesson=2"}, "KMU"},
+        {{"--set", "Lesson=1", "--set", "JMode=1"}, "\xB2\xDD"}, // ｲﾝ
+        {{"--set", "Lesson=3", "--set", "LessonOrder=1", "--set", "LessonChars=ｱいウe"},
+         "\xB1\xB2\xB3" "E"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args{"play",    "--mode", "1",      "--set", "RndTime=1",
+                                      "--speed", "500",    "--seed", "5"};
+        args.insert(args.end(), row.set.begin(), row.set.end());
+        const CliRun result = runTavyCli(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string shown;
+        for (const auto& event : eventsOf(result, "show"))
+            shown += static_cast<char>(event["w"].get<unsigned>() & 0xFF);
+        // Between the preamble's prosign and the ending's.
+        const std::size_t from = shown.find(']') + 1;
+        const std::size_t to = shown.rfind('[');
+        ASSERT_LT(from, to) << shown;
+        const std::string groups = shown.substr(from, to - from);
+        EXPECT_GT(groups.size(), 100u);
+        // Spaces, line breaks and the alphabet marks aside.
+        EXPECT_EQ(groups.find_first_not_of(row.allowed + " \n^\\"), std::string::npos) << groups;
+        for (char c : row.allowed)
+            EXPECT_NE(groups.find(c), std::string::npos) << int(c & 0xFF) << " " << groups;
+    }
 }
 
 } // namespace
