@@ -519,6 +519,54 @@ def case_close_during_speed_test(s):
         raise Failure("the speed test was not stopped before the end: %r" % lines[-3:])
 
 
+def case_copy_box_scored_into_history(s):
+    """The copy box on: typed keys stay in it while random groups play, Esc stops, the copy is
+    scored and its record is in the history file when the program has closed."""
+    import sqlite3
+    s.settings(QUIET)
+    with open(os.path.join(s.config, "TESSIL", "TAVY.conf"), "a") as conf:
+        conf.write("[EXT]\nCopyBox=1\n")
+    data = os.path.join(s.dir, "data")
+    s.env["XDG_DATA_HOME"] = data
+    process, timeline = s.start_tavy()
+    main = s.window(MAIN_TITLE)
+    s.focus(main)
+    set_speed(s, 300)
+    s.key("Tab", "Return")  # from the memo: random groups; the keyboard focus goes to the copy box
+    timeline.wait_line(";***Start***")
+    wait_for(lambda: len(timeline.shown_text()) >= 6, 20, "the preamble played")
+    s.key("h", "r", "space", "h", "r", "Return", "k", "m")
+    if timeline.lines()[-1:] == [";***Abort***"]:
+        raise Failure("the keys typed in the copy box stopped the practice")
+    s.key("Escape")
+    timeline.wait_line(";***Abort***")
+    quit_by_menu(s, main, process)
+
+    path = os.path.join(data, "TESSIL", "TAVY-history.sqlite")
+    if not os.path.exists(path):
+        raise Failure("no history at " + path)
+    db = sqlite3.connect(path)
+    try:
+        rows = db.execute("SELECT mode, char_speed_cpm, sent, copy, id FROM practice").fetchall()
+        if len(rows) != 1:
+            raise Failure("%d practices in the history, expected 1" % len(rows))
+        mode, speed, sent, copy, practice_id = rows[0]
+        if (mode, speed) != (1, 300):
+            raise Failure("mode %d at %d 字/分 stored" % (mode, speed))
+        if copy != "hr hr\nkm":
+            raise Failure("the copy stored is %r" % copy)
+        # What was played, less the alphabet marks, which are no characters.
+        played = re.sub(r"[\\^\r]", "", timeline.shown_text())
+        if not sent.startswith("HR HR [BT] ") or sent != played:
+            raise Failure("the sent text stored is %r, played %r" % (sent, played))
+        matches = db.execute("SELECT count(*) FROM char_result WHERE practice_id = ? AND kind = 0"
+                             " AND sent IN ('H', 'R')", (practice_id,)).fetchone()[0]
+        if matches != 4:
+            raise Failure("%d of the copied H R H R matched" % matches)
+    finally:
+        db.close()
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
