@@ -13,8 +13,8 @@ namespace {
 constexpr int kLessonOrderCustom = 1;
 
 struct OrderCharacter {
-    QString text;       // as the history keeps it
-    std::uint8_t byte;  // as the practice sends it
+    QString text;      // as the history keeps it
+    std::uint8_t byte; // as the practice sends it
 };
 
 // The characters of `utf8` that the practice sends as one byte, each once, in order.

@@ -1,6 +1,5 @@
 #include "history/weak_character_picker.h"
 
-
 namespace tavy {
 
 std::vector<double> characterWeights(const QStringList& characters,

@@ -29,8 +29,8 @@ const QString kMissing = QStringLiteral("＿");
 QString alignedRow(const CopyCheck& check, const std::string& text, bool sent_side) {
     QString row;
     for (const EditStep& step : check.steps) {
-        const bool here = sent_side ? step.kind != EditKind::Insertion
-                                    : step.kind != EditKind::Deletion;
+        const bool here =
+            sent_side ? step.kind != EditKind::Insertion : step.kind != EditKind::Deletion;
         const CheckChar* c = nullptr;
         if (here) c = sent_side ? &check.sent[step.sent] : &check.copy[step.copy];
         const QString shown =
@@ -142,10 +142,10 @@ void CopyBox::showScore(const CopyCheck& check, const std::string& copy) {
                           .arg(check.insertions);
     if (check.chars_per_minute)
         figures += QStringLiteral("<br>速さ 毎分 %1 字").arg(*check.chars_per_minute, 0, 'f', 1);
-    m_result->setHtml(QStringLiteral("<p>%1</p><p style=\"white-space:pre-wrap\">送信：%2<br>"
-                                     "受信：%3</p>")
-                          .arg(figures, alignedRow(check, m_sent, true),
-                               alignedRow(check, copy, false)));
+    m_result->setHtml(
+        QStringLiteral("<p>%1</p><p style=\"white-space:pre-wrap\">送信：%2<br>"
+                       "受信：%3</p>")
+            .arg(figures, alignedRow(check, m_sent, true), alignedRow(check, copy, false)));
 }
 
 } // namespace tavy

@@ -62,10 +62,10 @@ ExtensionTab::ExtensionTab(SettingsModel& model, QWidget* parent)
 
     auto* copy = new QGroupBox(QStringLiteral("受信の採点とレッスン"));
     auto* copyForm = new QFormLayout(copy);
-    copyForm->addRow(checkBox(S::CopyBox, QStringLiteral("受信した文字の入力欄を表示して採点する")));
     copyForm->addRow(
-        QStringLiteral("レッスン（乱数暗文）："),
-        optionalCounter(S::Lesson, QStringLiteral("レッスン"), QString()));
+        checkBox(S::CopyBox, QStringLiteral("受信した文字の入力欄を表示して採点する")));
+    copyForm->addRow(QStringLiteral("レッスン（乱数暗文）："),
+                     optionalCounter(S::Lesson, QStringLiteral("レッスン"), QString()));
     copyForm->addRow(radioGroup(S::LessonOrder, QStringLiteral("文字を習う順")));
     copyForm->addRow(QStringLiteral("自分で決めた順："),
                      textField(S::LessonChars, QStringLiteral("自分で決めた文字の順")));

@@ -37,13 +37,13 @@ bool copyable(int mode) {
 // The settings that shape the text and the sound, kept with the record.
 QVariantMap recordSettings(const SettingsModel& settings) {
     QVariantMap map;
-    for (SettingId id : {SettingId::JMode, SettingId::RndCount, SettingId::RndCntMin,
-                         SettingId::RndRandom, SettingId::RndTime, SettingId::NMode,
-                         SettingId::XMode, SettingId::YMode, SettingId::SpacingMode,
-                         SettingId::NoiseMode, SettingId::NoiseSnr, SettingId::QsbDepth,
-                         SettingId::Lesson, SettingId::LessonOrder})
+    for (SettingId id :
+         {SettingId::JMode, SettingId::RndCount, SettingId::RndCntMin, SettingId::RndRandom,
+          SettingId::RndTime, SettingId::NMode, SettingId::XMode, SettingId::YMode,
+          SettingId::SpacingMode, SettingId::NoiseMode, SettingId::NoiseSnr, SettingId::QsbDepth,
+          SettingId::Lesson, SettingId::LessonOrder})
         map.insert(QString::fromUtf8(settingSpec(id).name.data(),
-                                      static_cast<qsizetype>(settingSpec(id).name.size())),
+                                     static_cast<qsizetype>(settingSpec(id).name.size())),
                    settings.value(id));
     if (settings.value(SettingId::Lesson) > 0)
         map.insert(QStringLiteral("LessonCharacters"),
@@ -87,7 +87,8 @@ void TMain::showExtensions() {
 
 void TMain::prepareCopyAndLesson() {
     const SettingsModel& settings = *m_settings;
-    m_host->setLessonDraw(m_SessionMode == kModeRandomGroups && settings.value(SettingId::Lesson) > 0
+    m_host->setLessonDraw(m_SessionMode == kModeRandomGroups &&
+                                  settings.value(SettingId::Lesson) > 0
                               ? lessonDrawOf(settings, historyCharacters())
                               : std::nullopt);
     if (!m_CopyBox->isVisibleTo(this) || !copyable(m_SessionMode)) return;
@@ -135,13 +136,12 @@ void TMain::offerNextLesson(int mode, double accuracy_percent) {
     const QStringList order = lessonOrderOf(*m_settings);
     const int next = lessonAfter(order, lesson, accuracy_percent);
     if (next == lesson) return;
-    const QString text =
-        QStringLiteral("正確さ %1 % でレッスン %2 を達成しました。\n"
-                       "次のレッスン %3（%4）に進みますか？")
-            .arg(accuracy_percent, 0, 'f', 1)
-            .arg(lesson)
-            .arg(next)
-            .arg(lessonCharacters(order, next).join(QString()));
+    const QString text = QStringLiteral("正確さ %1 % でレッスン %2 を達成しました。\n"
+                                        "次のレッスン %3（%4）に進みますか？")
+                             .arg(accuracy_percent, 0, 'f', 1)
+                             .arg(lesson)
+                             .arg(next)
+                             .arg(lessonCharacters(order, next).join(QString()));
     if (QMessageBox::question(this, QStringLiteral("次のレッスン"), text,
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
@@ -151,8 +151,7 @@ void TMain::offerNextLesson(int mode, double accuracy_percent) {
 
 void TMain::closeHistory() {
     if (!m_history) return;
-    if (!m_history->flush())
-        showMessage("練習の記録の一部を保存できませんでした。", {});
+    if (!m_history->flush()) showMessage("練習の記録の一部を保存できませんでした。", {});
     m_history.reset();
 }
 

@@ -77,10 +77,11 @@ Outputs run(const Scenario& scenario, const std::vector<std::string>& extra) {
 }
 
 // The settings of every extension at their defaults, given explicitly.
-const std::vector<std::string> kDefaults = {
-    "--set", "ToneEdge=0",  "--set", "EffSpd=0",   "--set", "SpacingMode=0", "--set", "NoiseMode=0",
-    "--set", "NoiseSnr=10", "--set", "QsbDepth=0", "--set", "QsbPeriod=10",
-    "--set", "CopyBox=0",   "--set", "Lesson=0",   "--set", "LessonOrder=0"};
+const std::vector<std::string> kDefaults = {"--set", "ToneEdge=0",    "--set", "EffSpd=0",
+                                            "--set", "SpacingMode=0", "--set", "NoiseMode=0",
+                                            "--set", "NoiseSnr=10",   "--set", "QsbDepth=0",
+                                            "--set", "QsbPeriod=10",  "--set", "CopyBox=0",
+                                            "--set", "Lesson=0",      "--set", "LessonOrder=0"};
 
 TEST(ExtensionDefaults, giveTheSameEventsAndWavBytesAsBefore) {
     for (const Scenario& scenario : scenarios()) {
@@ -223,7 +224,8 @@ TEST(ExtensionLesson, randomGroupsDrawOnlyTheLessonsCharacters) {
         {{"--set", "Lesson=2"}, "KMU"},
         {{"--set", "Lesson=1", "--set", "JMode=1"}, "\xB2\xDD"}, // ｲﾝ
         {{"--set", "Lesson=3", "--set", "LessonOrder=1", "--set", "LessonChars=ｱいウe"},
-         "\xB1\xB2\xB3" "E"},
+         "\xB1\xB2\xB3"
+         "E"},
     };
     for (const Row& row : rows) {
         std::vector<std::string> args{"play",    "--mode", "1",      "--set", "RndTime=1",

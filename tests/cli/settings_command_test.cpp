@@ -51,15 +51,15 @@ std::vector<std::string> namesOf(const Lines& lines) {
 }
 
 const std::vector<std::string> kPrintedNames = {
-    "DSndCount",  "MidiCount", "JoyCount",     "BeepEnable",  "DefSndSel", "DefMidiDev",
-    "DefBeepMod", "ExeDir",    "SndSel",       "DSndDev",     "DSndWave",  "MidiDev",
-    "JoyDev",     "RSDev",     "SendAutoCR",   "BeepMod",     "KIMode",    "DKMode",
-    "DispMod",    "ToneSpd",   "ToneNo",       "RndTime",     "CrTime",    "RndCount",
-    "RndCntMin",  "RndRandom", "RndSeparator", "ToneKey",     "ToneVol",   "ToneEco",
-    "CM_Mode",    "KeepMod",   "KeepWindow",   "DataDir",     "FonName",   "FonSize",
-    "FonBold",    "FonItalic", "KbdMem1",      "KbdMem2",     "KbdMem3",   "KbdMem4",
-    "KbdMem5",    "KbdMem6",   "KbdMem7",      "KbdMem8",     "KbdMem9",   "KbdMem10",
-    "[EXT]",      "ToneEdge",  "EffSpd",       "SpacingMode", "NoiseMode", "NoiseSnr",
+    "DSndCount",  "MidiCount", "JoyCount",     "BeepEnable",  "DefSndSel",   "DefMidiDev",
+    "DefBeepMod", "ExeDir",    "SndSel",       "DSndDev",     "DSndWave",    "MidiDev",
+    "JoyDev",     "RSDev",     "SendAutoCR",   "BeepMod",     "KIMode",      "DKMode",
+    "DispMod",    "ToneSpd",   "ToneNo",       "RndTime",     "CrTime",      "RndCount",
+    "RndCntMin",  "RndRandom", "RndSeparator", "ToneKey",     "ToneVol",     "ToneEco",
+    "CM_Mode",    "KeepMod",   "KeepWindow",   "DataDir",     "FonName",     "FonSize",
+    "FonBold",    "FonItalic", "KbdMem1",      "KbdMem2",     "KbdMem3",     "KbdMem4",
+    "KbdMem5",    "KbdMem6",   "KbdMem7",      "KbdMem8",     "KbdMem9",     "KbdMem10",
+    "[EXT]",      "ToneEdge",  "EffSpd",       "SpacingMode", "NoiseMode",   "NoiseSnr",
     "QsbDepth",   "QsbPeriod", "CopyBox",      "Lesson",      "LessonOrder", "LessonChars"};
 
 // A machine with an audio device, the built-in synthesizer and no usable speaker.

@@ -312,7 +312,6 @@ TEST(RunPracticePass, dispatchesEveryModeToItsRun) {
     }
 }
 
-
 // --- Lessons
 
 // A practice whose random groups draw from a lesson.

@@ -148,7 +148,8 @@ TEST_F(CopyBoxTest, lesson_drawsItsCharacters_andAt90PercentOffersTheNext) {
     QTest::keyClicks(editor(), QString::fromStdString(sent));
     control<QPushButton>("CopyCheckBtn")->click();
     ASSERT_EQ(answers.shown.size(), 1);
-    EXPECT_TRUE(answers.shown[0].contains(QStringLiteral("レッスン 2"))) << answers.shown[0].toStdString();
+    EXPECT_TRUE(answers.shown[0].contains(QStringLiteral("レッスン 2")))
+        << answers.shown[0].toStdString();
     EXPECT_EQ(Env->model().value(SettingId::Lesson), 2);
     QFile stored(config.path().c_str() + QStringLiteral("/TESSIL/TAVY.conf"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
