@@ -67,6 +67,12 @@ enum class SettingId : int {
     NoiseSnr,
     QsbDepth,
     QsbPeriod,
+    // Band conditions: a second station (QRM) and a drifting pitch.
+    QrmLevel,
+    QrmOffset,
+    QrmSpeed,
+    DriftHz,
+    DriftPeriod,
     Count
 };
 
