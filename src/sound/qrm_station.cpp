@@ -20,6 +20,7 @@ constexpr int kEdgeTenthsMs = 50;
 // The pause between two transmissions, in ms.
 constexpr int kShortestPauseMs = 1500;
 constexpr int kLongestPauseMs = 6000;
+constexpr unsigned kFirstCallMs = 1000;
 // Its pitch stays where a receiver's audio passes it.
 constexpr int kLowestHz = 100;
 constexpr int kHighestHz = 8000;
@@ -55,7 +56,9 @@ QrmStation::QrmStation(int pitch_hz, int speed_cpm, int rate_hz, std::uint32_t s
         2.0 * std::numbers::pi * std::clamp(pitch_hz, kLowestHz, kHighestHz) / rate_hz;
     m_rot_cos = std::cos(turn);
     m_rot_sin = std::sin(turn);
-    newMessage(); // it starts with a pause, like every transmission after
+    newMessage();
+    // The station is already on the air: its first call comes within the practice's first second.
+    m_pause_units = 1 + static_cast<int>(xorshift(m_state) % (kFirstCallMs / m_unit_ms + 1));
 }
 
 std::int64_t QrmStation::frameAtMs(std::int64_t ms) const noexcept {

@@ -110,11 +110,11 @@ TEST_P(QrmSignal, sendsCallsInExactMorse_atItsPitchAndLevel) {
     };
     std::vector<std::string> sent(1);
     std::uint32_t pattern = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
+    // The render may cut the last tone and its transmission short.
+    for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
         const std::size_t length = runs[i].end - runs[i].begin;
-        ASSERT_TRUE(units(length, 1) || units(length, 3)) << "tone of " << length << " frames";
+        ASSERT_TRUE(units(length, 1) || units(length, 3)) << "tone of " << length;
         pattern = pattern << 2 | (units(length, 1) ? kElemDot : kElemDash);
-        if (i + 1 == runs.size()) break; // the render may cut the last transmission short
         const std::size_t gap = runs[i + 1].begin - runs[i].end;
         if (units(gap, 1)) continue;
         const CodeEntry* entry = FindByPattern(LatinTable, pattern);
@@ -130,7 +130,7 @@ TEST_P(QrmSignal, sendsCallsInExactMorse_atItsPitchAndLevel) {
             sent.emplace_back();
         }
     }
-    sent.pop_back();
+    sent.pop_back(); // unfinished
     ASSERT_GE(sent.size(), 2u);
     const std::string call = "((?:J[A-S]|7[K-N]|[A-Z]{1,2})[0-9][A-Z]{1,3})";
     const std::regex transmission("CQ CQ CQ DE " + call + " \\1 K|CQ TEST " + call + " \\2|" +
