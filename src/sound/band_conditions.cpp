@@ -45,7 +45,7 @@ BandConditions::BandConditions(const BandParams& params, int rate_hz, float tone
                                              params.qrm_speed_cpm, rate_hz, params.seed);
     if (params.drift_hz != 0)
         m_drift = std::make_unique<PitchDrift>(params.drift_hz, params.drift_period_s, rate_hz,
-                                               params.seed);
+                                               params.seed, signal == BandSignal::Slots);
     if (m_band_limited) {
         // The band-pass biquad of the audio EQ cookbook, 0 dB at its centre; three in a row
         // narrow the passband by sqrt(2^(1/3) - 1), so each is that much wider.
@@ -83,13 +83,14 @@ void BandConditions::setToneAmplitude(float tone_amplitude) noexcept {
 }
 
 float BandConditions::nextWhite() noexcept {
-    // The sum of four uniform numbers in [-1, 1) (variance 1/3 each) is close to normal;
-    // scaled by sqrt(3/4) to unit variance.
-    constexpr float kScale = 0.8660254f / 2147483648.0f;
-    float sum = 0;
-    for (int i = 0; i < 4; ++i)
-        sum += static_cast<float>(static_cast<std::int32_t>(xorshift(m_state)));
-    return sum * kScale;
+    // The two halves of one draw, each uniform in [-1, 1) (variance 1/3), sum to a triangle;
+    // scaled by sqrt(3/2) to unit variance. The ear hears no difference from normal noise, and
+    // the passband's sections make band-limited noise normal anyway.
+    constexpr float kScale = 1.2247449f / 32768.0f;
+    const std::uint32_t draw = xorshift(m_state);
+    const auto high = static_cast<std::int16_t>(draw >> 16);
+    const auto low = static_cast<std::int16_t>(draw & 0xFFFF);
+    return (static_cast<float>(high) + static_cast<float>(low)) * kScale;
 }
 
 float BandConditions::filtered(float x) noexcept {

@@ -27,9 +27,10 @@ constexpr std::uint32_t kDriftStream = 2;
 
 } // namespace
 
-PitchDrift::PitchDrift(int max_hz, int period_s, int rate_hz, std::uint32_t seed)
+PitchDrift::PitchDrift(int max_hz, int period_s, int rate_hz, std::uint32_t seed,
+                       bool identical_channels)
     : m_max_hz(max_hz), m_knot_frames(0.5 * std::max(period_s, 1) * rate_hz), m_rate_hz(rate_hz),
-      m_state(bandState(seed, kDriftStream)) {}
+      m_identical_channels(identical_channels), m_state(bandState(seed, kDriftStream)) {}
 
 double PitchDrift::offsetHzAt(std::int64_t frame) noexcept {
     const double knots = static_cast<double>(frame) / m_knot_frames;
@@ -76,23 +77,102 @@ void PitchDrift::analytic(Network& net, float x, float& in_phase, float& quadrat
     net.a_delayed = a;
 }
 
-void PitchDrift::process(float* stereo, int frames) noexcept {
-    for (int i = 0; i < frames; ++i) {
-        if (m_frame % kBlock == 0) startBlock();
-        const auto c = static_cast<float>(m_cos);
-        const auto s = static_cast<float>(m_sin);
+void PitchDrift::analyticPair(Network& net, const float (&x)[2], float (&in_phase)[2],
+                              float (&quadrature)[2]) noexcept {
+    // Each section reaches back two frames, so a frame and the next one are independent: worked
+    // side by side they overlap in the processor, with the very operations of two single frames.
+    float a0 = x[0], a1 = x[1];
+    float b0 = x[0], b1 = x[1];
+    for (int i = 0; i < kSections; ++i) {
+        const float ya0 = kChainA[i] * (a0 + net.y2[i]) - net.x2[i];
+        const float ya1 = kChainA[i] * (a1 + net.y1[i]) - net.x1[i];
+        net.x2[i] = a0;
+        net.x1[i] = a1;
+        net.y2[i] = ya0;
+        net.y1[i] = ya1;
+        a0 = ya0;
+        a1 = ya1;
+        const float yb0 = kChainB[i] * (b0 + net.v2[i]) - net.u2[i];
+        const float yb1 = kChainB[i] * (b1 + net.v1[i]) - net.u1[i];
+        net.u2[i] = b0;
+        net.u1[i] = b1;
+        net.v2[i] = yb0;
+        net.v1[i] = yb1;
+        b0 = yb0;
+        b1 = yb1;
+    }
+    in_phase[0] = b0;
+    in_phase[1] = b1;
+    quadrature[0] = net.a_delayed;
+    quadrature[1] = a0;
+    net.a_delayed = a1;
+}
+
+void PitchDrift::shiftRun(float* stereo, int frames, double c, double s) noexcept {
+    const double rot_cos = m_rot_cos;
+    const double rot_sin = m_rot_sin;
+    // The chains' state in locals, where the compiler can keep it in registers.
+    Network left = m_left;
+    Network right = m_right;
+    const auto turn = [&] {
+        const double next_cos = c * rot_cos - s * rot_sin;
+        s = s * rot_cos + c * rot_sin;
+        c = next_cos;
+    };
+    int i = 0;
+    for (; i + 1 < frames; i += 2) {
         float* frame = stereo + 2 * i;
+        const auto c0 = static_cast<float>(c);
+        const auto s0 = static_cast<float>(s);
+        turn();
+        const auto c1 = static_cast<float>(c);
+        const auto s1 = static_cast<float>(s);
+        turn();
+        float in_phase[2];
+        float quadrature[2];
+        analyticPair(left, {frame[0], frame[2]}, in_phase, quadrature);
+        frame[0] = in_phase[0] * c0 - quadrature[0] * s0;
+        frame[2] = in_phase[1] * c1 - quadrature[1] * s1;
+        if (m_identical_channels) {
+            frame[1] = frame[0];
+            frame[3] = frame[2];
+        } else {
+            analyticPair(right, {frame[1], frame[3]}, in_phase, quadrature);
+            frame[1] = in_phase[0] * c0 - quadrature[0] * s0;
+            frame[3] = in_phase[1] * c1 - quadrature[1] * s1;
+        }
+    }
+    if (i < frames) {
+        float* frame = stereo + 2 * i;
+        const auto fc = static_cast<float>(c);
+        const auto fs = static_cast<float>(s);
         float in_phase = 0.0f;
         float quadrature = 0.0f;
-        analytic(m_left, frame[0], in_phase, quadrature);
-        frame[0] = in_phase * c - quadrature * s;
-        analytic(m_right, frame[1], in_phase, quadrature);
-        frame[1] = in_phase * c - quadrature * s;
-        // On by one frame's turn.
-        const double next_cos = m_cos * m_rot_cos - m_sin * m_rot_sin;
-        m_sin = m_sin * m_rot_cos + m_cos * m_rot_sin;
-        m_cos = next_cos;
-        ++m_frame;
+        analytic(left, frame[0], in_phase, quadrature);
+        frame[0] = in_phase * fc - quadrature * fs;
+        if (m_identical_channels) {
+            frame[1] = frame[0];
+        } else {
+            analytic(right, frame[1], in_phase, quadrature);
+            frame[1] = in_phase * fc - quadrature * fs;
+        }
+        turn();
+    }
+    m_left = left;
+    m_right = right;
+    m_cos = c;
+    m_sin = s;
+}
+
+void PitchDrift::process(float* stereo, int frames) noexcept {
+    int done = 0;
+    while (done < frames) {
+        const auto into_block = static_cast<int>(m_frame % kBlock);
+        if (into_block == 0) startBlock();
+        const int run = std::min(kBlock - into_block, frames - done);
+        shiftRun(stereo + 2 * done, run, m_cos, m_sin);
+        done += run;
+        m_frame += run;
         if (m_frame % kBlock == 0) {
             m_phase += m_step * kBlock;
             m_phase -= std::floor(m_phase);

@@ -18,7 +18,10 @@ namespace tavy {
 
 class PitchDrift {
 public:
-    PitchDrift(int max_hz, int period_s, int rate_hz, std::uint32_t seed);
+    // With `identical_channels` (the WAVE slots' sum) the left channel is shifted and copied to
+    // the right, at half the cost.
+    PitchDrift(int max_hz, int period_s, int rate_hz, std::uint32_t seed,
+               bool identical_channels = false);
 
     // Shifts each channel of `frames` stereo frames by the drift at its frame.
     void process(float* stereo, int frames) noexcept;
@@ -33,13 +36,19 @@ private:
     };
 
     // The in-phase and quadrature parts of `x` through `net`.
-    static void analytic(Network& net, float x, float& in_phase, float& quadrature) noexcept;
+    static inline void analytic(Network& net, float x, float& in_phase, float& quadrature) noexcept;
+    // The same for two frames in a row.
+    static inline void analyticPair(Network& net, const float (&x)[2], float (&in_phase)[2],
+                                    float (&quadrature)[2]) noexcept;
+    // `frames` frames of one block at the block's turn, from the phasor (c, s).
+    void shiftRun(float* stereo, int frames, double c, double s) noexcept;
     double offsetHzAt(std::int64_t frame) noexcept;
     void startBlock() noexcept;
 
     double m_max_hz;
     double m_knot_frames; // frames between two drawn offsets
     double m_rate_hz;
+    bool m_identical_channels;
     std::uint32_t m_state;
     std::int64_t m_knot = -1; // the knot m_from was drawn for
     double m_from = 0.0;      // the offset at knot m_knot
