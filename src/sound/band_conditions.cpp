@@ -128,8 +128,15 @@ void BandConditions::process(float* stereo, int frames, float gain) noexcept {
         const auto into_block = static_cast<int>(m_frame % kFadeBlock);
         const int block = std::min(kFadeBlock - into_block, frames - done);
         const std::int64_t block_start = m_frame - into_block;
-        const float from = fadeGainAt(block_start);
-        const float to = fadeGainAt(block_start + kFadeBlock);
+        if (block_start != m_fade_block) {
+            // A block's end is the next one's start: one gain to compute per block.
+            m_fade_from =
+                block_start == m_fade_block + kFadeBlock ? m_fade_to : fadeGainAt(block_start);
+            m_fade_to = fadeGainAt(block_start + kFadeBlock);
+            m_fade_block = block_start;
+        }
+        const float from = m_fade_from;
+        const float to = m_fade_to;
         for (int i = 0; i < block; ++i) {
             const float fade = from + (to - from) * static_cast<float>(into_block + i) / kFadeBlock;
             const float noise = noise_level != 0.0f ? nextNoise() * noise_level : 0.0f;

@@ -90,6 +90,9 @@ private:
     double m_fade_period_frames;
     double m_fade_phase;
     std::int64_t m_frame = 0;
+    std::int64_t m_fade_block = -1; // the block whose gains follow
+    float m_fade_from = 1.0f;
+    float m_fade_to = 1.0f;
 };
 
 } // namespace tavy

@@ -52,6 +52,8 @@ QrmStation::QrmStation(int pitch_hz, int speed_cpm, int rate_hz, std::uint32_t s
     : m_rate_hz(rate_hz), m_unit_ms(unitMsForSpeed(speed_cpm)),
       m_state(bandState(seed, kQrmStream)),
       m_edge_frames(edgeFrames(kEdgeTenthsMs, m_unit_ms, rate_hz)) {
+    for (std::uint32_t k = 0; k < m_edge_frames; ++k)
+        m_edge.push_back(edgeGain(k, m_edge_frames));
     const double turn =
         2.0 * std::numbers::pi * std::clamp(pitch_hz, kLowestHz, kHighestHz) / rate_hz;
     m_rot_cos = std::cos(turn);
@@ -158,8 +160,8 @@ void QrmStation::add(float* stereo, int frames, float amplitude) noexcept {
         const auto into = static_cast<std::uint32_t>(m_frame - m_on_frame);
         const auto left = static_cast<std::uint32_t>(m_off_frame - 1 - m_frame);
         float shape = 1.0f;
-        if (into < m_edge_frames) shape = edgeGain(into, m_edge_frames);
-        if (left < m_edge_frames) shape = std::min(shape, edgeGain(left, m_edge_frames));
+        if (into < m_edge_frames) shape = m_edge[into];
+        if (left < m_edge_frames) shape = std::min(shape, m_edge[left]);
         const float sample = static_cast<float>(m_sin) * shape * amplitude;
         stereo[2 * i] += sample;
         stereo[2 * i + 1] += sample;

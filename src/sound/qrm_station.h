@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tavy {
 
@@ -48,7 +49,8 @@ private:
     std::int64_t m_on_frame = 0;
     std::int64_t m_off_frame = 0;
     std::uint32_t m_edge_frames;
-    double m_cos = 1.0; // the carrier's phasor
+    std::vector<float> m_edge; // the rise, frame by frame; the fall is it read backwards
+    double m_cos = 1.0;        // the carrier's phasor
     double m_sin = 0.0;
     double m_rot_cos;
     double m_rot_sin;
