@@ -133,6 +133,25 @@ TEST(ExtensionBand, eachCondition_reachesReceivePractice_neverTheSideTone_andRep
     }
 }
 
+TEST(ExtensionBand, onTheBuiltInSynthesizer_changesTheSound_notOneEvent) {
+    if (!std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2") &&
+        !std::filesystem::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2"))
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    const Scenario midi{
+        "midi", {"play", "--text", "CQ DE JA1ABC", "--set", "SndSel=2", "--set", "MidiDev=0"}, {}};
+    const auto seeded = [&](const std::vector<std::string>& band) {
+        sharedRandom().setFixedSeed(7);
+        sharedRandom().SeedFromClock();
+        return run(midi, band);
+    };
+    const Outputs plain = seeded({"--seed", "7"});
+    const std::vector<std::string> band = {"--set", "NoiseMode=1", "--set",  "QrmLevel=6",
+                                           "--set", "DriftHz=20",  "--seed", "7"};
+    const Outputs outputs = seeded(band);
+    EXPECT_EQ(outputs.events, plain.events);
+    EXPECT_NE(outputs.wav, plain.wav);
+}
+
 // Stretched spacing on the virtual clock: every gap between two tones is an element gap of the
 // character speed, or a letter or word gap of the formula; every tone switches on the first ms at
 // or after its exact time; the characters themselves keep the character speed.
