@@ -3,9 +3,10 @@
 //   band_conditions_bench [seconds]     default 60
 //
 // A receive practice's WAVE output (dots at 100 characters per minute, 5 ms shaped edges) is
-// rendered by the mixer in 256-frame periods, as a sound card asks for it: once plain, once with
-// band-limited noise and fading. Prints the CPU time per second of audio of each (goal with the
-// band conditions: at most 0.5 ms).
+// rendered by the mixer in 256-frame periods, as a sound card asks for it: plain, with band-limited
+// noise and fading, and with every band condition (noise, fading, a second station, a drifting
+// pitch). Prints the CPU time per second of audio of each (goal with every band condition: at most
+// 0.5 ms).
 
 #include "engine/tone_output.h"
 #include "plain_mixer_support.h"
@@ -67,9 +68,15 @@ int main(int argc, char** argv) {
     all.seed = 1;
     std::printf("mixer, %d s of audio in 256-frame periods (CPU ms per second of audio)\n",
                 seconds);
-    std::printf("  plain:                      %.3f\n", renderMs(seconds, {}));
+    std::printf("  plain:                        %.3f\n", renderMs(seconds, {}));
+    std::printf("  band-limited noise and QSB:   %.3f\n", renderMs(seconds, all));
+    all.qrm_level_db = 6;
+    all.qrm_offset_hz = 300;
+    all.qrm_speed_cpm = 120;
+    all.drift_hz = 30;
+    all.drift_period_s = 20;
     const double with_band = renderMs(seconds, all);
-    std::printf("  band-limited noise and QSB: %.3f (goal <= 0.5): %s\n", with_band,
+    std::printf("  and QRM and pitch drift:      %.3f (goal <= 0.5): %s\n", with_band,
                 with_band <= 0.5 ? "met" : "NOT met");
     return 0;
 }

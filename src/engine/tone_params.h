@@ -32,7 +32,12 @@ struct ToneParams {
     int NoiseSnr = 10;          // dB
     int QsbDepth = 0;           // dB; 0 no fading
     int QsbPeriod = 10;         // s
-    std::uint32_t BandSeed = 1; // the noise's and the fading's seed
+    int QrmLevel = 0;           // dB below the signal; 0 no second station
+    int QrmOffset = 300;        // Hz from the tone
+    int QrmSpeed = 100;         // characters per minute
+    int DriftHz = 0;            // the farthest the pitch wanders; 0 steady
+    int DriftPeriod = 60;       // s
+    std::uint32_t BandSeed = 1; // the seed of the noise, fading, QRM and drift
 };
 
 // Constructor flags of the tone stream; other bits are ignored.

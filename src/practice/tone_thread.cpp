@@ -146,8 +146,14 @@ void ToneThread::readParameters() {
         m_params.NoiseSnr = setting(SettingId::NoiseSnr);
         m_params.QsbDepth = setting(SettingId::QsbDepth);
         m_params.QsbPeriod = setting(SettingId::QsbPeriod);
+        m_params.QrmLevel = setting(SettingId::QrmLevel);
+        m_params.QrmOffset = setting(SettingId::QrmOffset);
+        m_params.QrmSpeed = setting(SettingId::QrmSpeed);
+        m_params.DriftHz = setting(SettingId::DriftHz);
+        m_params.DriftPeriod = setting(SettingId::DriftPeriod);
         // Drawn only when the band is on, so the practice's own random text stays as it was.
-        if (m_params.NoiseMode != 0 || m_params.QsbDepth != 0)
+        if (m_params.NoiseMode != 0 || m_params.QsbDepth != 0 || m_params.QrmLevel != 0 ||
+            m_params.DriftHz != 0)
             m_params.BandSeed = static_cast<std::uint32_t>(RandomBelow(0x7fffffff)) + 1;
     }
 }

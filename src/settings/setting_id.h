@@ -67,6 +67,12 @@ enum class SettingId : int {
     NoiseSnr,
     QsbDepth,
     QsbPeriod,
+    // Band conditions: a second station (QRM) and a drifting pitch.
+    QrmLevel,
+    QrmOffset,
+    QrmSpeed,
+    DriftHz,
+    DriftPeriod,
     // Copy check and lessons: the copy box beside the memo, and the Koch lesson of random groups.
     CopyBox,
     Lesson,

@@ -146,6 +146,14 @@ constexpr std::array<SettingSpec, kSettingCount> kTable{{
     counter(S::NoiseSnr, "NoiseSnr", -10, 40, 10),
     optional(S::QsbDepth, "QsbDepth", 1, 30, 1),
     counter(S::QsbPeriod, "QsbPeriod", 2, 60, 10),
+    // Band conditions: a second station (QRM) sending calls at its level below the signal in dB,
+    // its pitch's offset from the tone in Hz and its speed in characters per minute; the pitch
+    // drifting by up to DriftHz over about DriftPeriod seconds.
+    optional(S::QrmLevel, "QrmLevel", 1, 40, 1),
+    counter(S::QrmOffset, "QrmOffset", -1000, 1000, 300),
+    counter(S::QrmSpeed, "QrmSpeed", 5, 500, 100),
+    optional(S::DriftHz, "DriftHz", 1, 100, 1),
+    counter(S::DriftPeriod, "DriftPeriod", 5, 600, 60),
     // Copy check: a box beside the memo for what the user copied, scored at the end and kept in
     // the history. Lessons: random groups from the first Lesson + 1 characters of an order (the
     // longest, Wabun's, has 48 lessons), the custom one being LessonChars.

@@ -276,6 +276,9 @@ bool SettingsModel::controlEnabled(SettingId id) const {
     case S::SpacingMode: return value(S::EffSpd) != 0;
     case S::NoiseSnr: return value(S::NoiseMode) != 0;
     case S::QsbPeriod: return value(S::QsbDepth) != 0;
+    case S::QrmOffset:
+    case S::QrmSpeed: return value(S::QrmLevel) != 0;
+    case S::DriftPeriod: return value(S::DriftHz) != 0;
     default: return true;
     }
 }

@@ -1,5 +1,7 @@
 #include "sound/band_conditions.h"
 
+#include "sound/band_random.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,26 +13,39 @@ constexpr double kPassbandHz = 500.0;
 // The fading gain is computed once per block and followed linearly inside it: the slowest QSB
 // changes by far less than a step of the 8-bit output within a block.
 constexpr int kFadeBlock = 64;
-
-std::uint32_t xorshift(std::uint32_t& state) noexcept {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-}
+// The signal-to-noise ratio of a band without noise.
+constexpr int kNoNoise = 1000;
 
 } // namespace
 
-BandConditions::BandConditions(const BandParams& params, int rate_hz, float tone_amplitude)
-    : m_state(params.seed != 0 ? params.seed : 0x9e3779b9u), m_band_limited(params.noise_mode == 2),
-      m_fade_depth_db(params.qsb_depth_db),
+BandParams bandParams(const ToneParams& params, int tone_hz) {
+    return {.noise_mode = params.NoiseMode,
+            .snr_db = params.NoiseSnr,
+            .qsb_depth_db = params.QsbDepth,
+            .qsb_period_s = params.QsbPeriod,
+            .qrm_level_db = params.QrmLevel,
+            .qrm_offset_hz = params.QrmOffset,
+            .qrm_speed_cpm = params.QrmSpeed,
+            .drift_hz = params.DriftHz,
+            .drift_period_s = params.DriftPeriod,
+            .tone_hz = tone_hz,
+            .seed = params.BandSeed};
+}
+
+BandConditions::BandConditions(const BandParams& params, int rate_hz, float tone_amplitude,
+                               BandSignal signal)
+    : m_signal(signal), m_state(params.seed != 0 ? params.seed : 0x9e3779b9u),
+      m_band_limited(params.noise_mode == 2),
+      m_snr_db(params.noise_mode != 0 ? params.snr_db : kNoNoise),
+      m_qrm_level_db(params.qrm_level_db), m_fade_depth_db(params.qsb_depth_db),
       m_fade_period_frames(static_cast<double>(params.qsb_period_s) * rate_hz) {
-    if (params.noise_mode != 0) {
-        // The keyed tone's power is half its squared peak; the noise's is lower by the ratio.
-        const double signal_power = 0.5 * tone_amplitude * tone_amplitude;
-        m_noise_rms =
-            static_cast<float>(std::sqrt(signal_power / std::pow(10.0, params.snr_db / 10.0)));
-    }
+    setToneAmplitude(tone_amplitude);
+    if (params.qrm_level_db != 0)
+        m_qrm = std::make_unique<QrmStation>(params.tone_hz + params.qrm_offset_hz,
+                                             params.qrm_speed_cpm, rate_hz, params.seed);
+    if (params.drift_hz != 0)
+        m_drift = std::make_unique<PitchDrift>(params.drift_hz, params.drift_period_s, rate_hz,
+                                               params.seed, signal == BandSignal::Slots);
     if (m_band_limited) {
         // The band-pass biquad of the audio EQ cookbook, 0 dB at its centre; three in a row
         // narrow the passband by sqrt(2^(1/3) - 1), so each is that much wider.
@@ -57,14 +72,25 @@ BandConditions::BandConditions(const BandParams& params, int rate_hz, float tone
     m_fade_phase = static_cast<double>(xorshift(m_state) % 1000) / 1000.0;
 }
 
+BandConditions::~BandConditions() = default;
+
+void BandConditions::setToneAmplitude(float tone_amplitude) noexcept {
+    // The keyed tone's power is half its squared peak; the noise's is lower by the ratio.
+    const double signal_power = 0.5 * tone_amplitude * tone_amplitude;
+    if (m_snr_db != kNoNoise)
+        m_noise_rms = static_cast<float>(std::sqrt(signal_power / std::pow(10.0, m_snr_db / 10.0)));
+    m_qrm_amplitude = static_cast<float>(tone_amplitude * std::pow(10.0, -m_qrm_level_db / 20.0));
+}
+
 float BandConditions::nextWhite() noexcept {
-    // The sum of four uniform numbers in [-1, 1) (variance 1/3 each) is close to normal;
-    // scaled by sqrt(3/4) to unit variance.
-    constexpr float kScale = 0.8660254f / 2147483648.0f;
-    float sum = 0;
-    for (int i = 0; i < 4; ++i)
-        sum += static_cast<float>(static_cast<std::int32_t>(xorshift(m_state)));
-    return sum * kScale;
+    // The two halves of one draw, each uniform in [-1, 1) (variance 1/3), sum to a triangle;
+    // scaled by sqrt(3/2) to unit variance. The ear hears no difference from normal noise, and
+    // the passband's sections make band-limited noise normal anyway.
+    constexpr float kScale = 1.2247449f / 32768.0f;
+    const std::uint32_t draw = xorshift(m_state);
+    const auto high = static_cast<std::int16_t>(draw >> 16);
+    const auto low = static_cast<std::int16_t>(draw & 0xFFFF);
+    return (static_cast<float>(high) + static_cast<float>(low)) * kScale;
 }
 
 float BandConditions::filtered(float x) noexcept {
@@ -93,6 +119,7 @@ float BandConditions::fadeGainAt(std::int64_t frame) const noexcept {
 }
 
 void BandConditions::process(float* stereo, int frames, float gain) noexcept {
+    if (m_drift) m_drift->process(stereo, frames);
     const float noise_level = m_noise_rms * gain;
     int done = 0;
     while (done < frames) {
@@ -101,8 +128,15 @@ void BandConditions::process(float* stereo, int frames, float gain) noexcept {
         const auto into_block = static_cast<int>(m_frame % kFadeBlock);
         const int block = std::min(kFadeBlock - into_block, frames - done);
         const std::int64_t block_start = m_frame - into_block;
-        const float from = fadeGainAt(block_start);
-        const float to = fadeGainAt(block_start + kFadeBlock);
+        if (block_start != m_fade_block) {
+            // A block's end is the next one's start: one gain to compute per block.
+            m_fade_from =
+                block_start == m_fade_block + kFadeBlock ? m_fade_to : fadeGainAt(block_start);
+            m_fade_to = fadeGainAt(block_start + kFadeBlock);
+            m_fade_block = block_start;
+        }
+        const float from = m_fade_from;
+        const float to = m_fade_to;
         for (int i = 0; i < block; ++i) {
             const float fade = from + (to - from) * static_cast<float>(into_block + i) / kFadeBlock;
             const float noise = noise_level != 0.0f ? nextNoise() * noise_level : 0.0f;
@@ -113,6 +147,8 @@ void BandConditions::process(float* stereo, int frames, float gain) noexcept {
         done += block;
         m_frame += block;
     }
+    // The second station's signal is its own: neither drifted nor faded with the practice's.
+    if (m_qrm) m_qrm->add(stereo, frames, m_qrm_amplitude * gain);
 }
 
 } // namespace tavy

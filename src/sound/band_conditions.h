@@ -1,13 +1,19 @@
 #pragma once
 // `BandConditions`: what the air does to a received signal, for receive practice. The tone (the
-// mixer's sum) fades with QSB, and noise is added at a signal-to-noise ratio: white over the whole
-// audio band, or band-limited to a receiver's 500 Hz passband around the tone. The same seed gives
-// the same noise and the same fading, so a render can be made again byte for byte.
+// mixer's sum) drifts in pitch and fades with QSB; a second station (QRM) is heard beside it, and
+// noise is added at a signal-to-noise ratio: white over the whole audio band, or band-limited to a
+// receiver's 500 Hz passband around the tone. The same seed gives the same noise, fading, drift and
+// interference, so a render can be made again byte for byte.
 //
 // Threads: built and destroyed on the practice thread; process() on the audio thread only, which
 // never allocates, locks or blocks.
 
+#include "engine/tone_params.h"
+#include "sound/pitch_drift.h"
+#include "sound/qrm_station.h"
+
 #include <cstdint>
+#include <memory>
 
 namespace tavy {
 
@@ -16,19 +22,43 @@ struct BandParams {
     int snr_db = 10;      // the keyed tone's power over the noise's, in dB
     int qsb_depth_db = 0; // 0 no fading; else the deepest fade, in dB
     int qsb_period_s = 10;
+    int qrm_level_db = 0; // 0 no second station; else its level below the signal's, in dB
+    int qrm_offset_hz = 300;
+    int qrm_speed_cpm = 100;
+    int drift_hz = 0; // 0 a steady pitch; else the farthest the pitch wanders, in Hz
+    int drift_period_s = 60;
     int tone_hz = 880;
     std::uint32_t seed = 1;
 
-    bool active() const { return noise_mode != 0 || qsb_depth_db != 0; }
+    bool active() const {
+        return noise_mode != 0 || qsb_depth_db != 0 || qrm_level_db != 0 || drift_hz != 0;
+    }
 };
+
+// The band conditions of a practice's settings, around a tone at `tone_hz`.
+BandParams bandParams(const ToneParams& params, int tone_hz);
+
+// What the band conditions act on: the WAVE slots, whose sum the master volume scales, or the
+// built-in synthesizer, whose notes carry their own level.
+enum class BandSignal { Slots, Synth };
 
 class BandConditions {
 public:
     // `tone_amplitude` is the keyed tone's peak at full volume (full scale 1.0).
-    BandConditions(const BandParams& params, int rate_hz, float tone_amplitude);
+    BandConditions(const BandParams& params, int rate_hz, float tone_amplitude,
+                   BandSignal signal = BandSignal::Slots);
+    ~BandConditions();
+    BandConditions(const BandConditions&) = delete;
+    BandConditions& operator=(const BandConditions&) = delete;
 
-    // Audio thread: the mixer's stereo sum (identical channels) at master gain `gain` becomes what
-    // the receiver hears: the tone faded, then the noise, scaled with the same gain, added.
+    // Before the band is attached to a mixer: the keyed tone's level as measured, as the peak of
+    // a sine of the same power. The noise and the second station keep their ratios to it.
+    void setToneAmplitude(float tone_amplitude) noexcept;
+    BandSignal signal() const noexcept { return m_signal; }
+
+    // Audio thread: the mixer's stereo sum at master gain `gain` becomes what the receiver hears:
+    // the tone drifted and faded, then the second station and the noise, scaled with the same
+    // gain, added.
     void process(float* stereo, int frames, float gain) noexcept;
 
 private:
@@ -37,9 +67,15 @@ private:
     float filtered(float x) noexcept; // through the passband's sections
     float fadeGainAt(std::int64_t frame) const noexcept;
 
+    BandSignal m_signal;
     std::uint32_t m_state;
     bool m_band_limited;
-    float m_noise_rms = 0.0f; // before the master gain
+    int m_snr_db;
+    int m_qrm_level_db;
+    float m_noise_rms = 0.0f;            // before the master gain
+    float m_qrm_amplitude = 0.0f;        // likewise
+    std::unique_ptr<QrmStation> m_qrm;   // null without a second station
+    std::unique_ptr<PitchDrift> m_drift; // null with a steady pitch
     // The passband: three band-pass sections in a row (unit gain at the tone), as steep as a
     // receiver's CW filter skirts, each with its own state.
     struct Section {
@@ -54,6 +90,9 @@ private:
     double m_fade_period_frames;
     double m_fade_phase;
     std::int64_t m_frame = 0;
+    std::int64_t m_fade_block = -1; // the block whose gains follow
+    float m_fade_from = 1.0f;
+    float m_fade_to = 1.0f;
 };
 
 } // namespace tavy

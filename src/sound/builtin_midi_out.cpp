@@ -23,6 +23,9 @@ bool BuiltinMidiOut::open(int) {
         BuiltinSynthCache::keep(std::move(m_synth));
         return false;
     }
+    if (m_band_params.active())
+        m_band =
+            std::make_unique<BandConditions>(m_band_params, kMixerRateHz, 0.0f, BandSignal::Synth);
     return true;
 }
 
@@ -33,6 +36,12 @@ void BuiltinMidiOut::shortMsg(std::uint32_t msg, TimeNs t) noexcept {
         if (status == 0xB0 || status == 0xC0) {
             m_synth->shortMessage(msg);
             return;
+        }
+        if (m_band) {
+            // The practice's first note: its level sets the noise's and the second station's.
+            if (status == 0x90 && (msg >> 16 & 0x7F) != 0)
+                m_band->setToneAmplitude(m_synth->measureNote(msg));
+            m_mixer->attachBand(m_band.get());
         }
         m_mixer->attachSource(m_synth.get());
         m_attached = true;
@@ -45,7 +54,11 @@ void BuiltinMidiOut::close() noexcept {
     // The last notes and their release are heard before the synthesizer goes.
     m_audio.playOut();
     // Detaching waits for a render in progress, so the synthesizer is ours again afterwards.
-    if (m_attached) m_mixer->detachSource();
+    if (m_attached) {
+        if (m_band) m_mixer->detachBand();
+        m_mixer->detachSource();
+    }
+    m_band.reset();
     m_attached = false;
     m_audio.closeDevice();
     m_mixer = nullptr;

@@ -9,11 +9,16 @@
 // once, on the calling thread (nothing sounds yet, so they need no frame), and the synthesizer is
 // attached to the mixer only with the first other message.
 //
+// With band conditions the synthesizer's sum passes through them as the WAVE tones' does. Their
+// noise and second station keep their ratios to the note as this instrument sounds it: the first
+// note on, before the synthesizer is attached, is measured on a few blocks rendered aside.
+//
 // Threads: open and close on the practice thread; shortMsg on the practice thread before the timer
 // starts and on the timer thread after.
 
 #include "platform/midi_out.h"
 #include "sound/audio_system.h"
+#include "sound/band_conditions.h"
 #include "sound/builtin_synth.h"
 
 #include <memory>
@@ -22,7 +27,8 @@ namespace tavy {
 
 class BuiltinMidiOut : public MidiOut {
 public:
-    explicit BuiltinMidiOut(AudioSystem& audio) : m_audio(audio) {}
+    explicit BuiltinMidiOut(AudioSystem& audio, const BandParams& band = {})
+        : m_audio(audio), m_band_params(band) {}
     ~BuiltinMidiOut() override;
 
     BuiltinMidiOut(const BuiltinMidiOut&) = delete;
@@ -38,6 +44,8 @@ private:
     Mixer* m_mixer = nullptr;
     std::unique_ptr<BuiltinSynth> m_synth;
     bool m_attached = false; // the mixer renders the synthesizer and takes its messages
+    BandParams m_band_params;
+    std::unique_ptr<BandConditions> m_band; // while open with band conditions
 };
 
 } // namespace tavy

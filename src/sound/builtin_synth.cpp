@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <mutex>
 #include <unistd.h>
@@ -26,6 +27,9 @@ constexpr int kPolyphony = 16;
 // FluidSynth's default gain of 0.2 leaves a single note far below the WAVE tones' level.
 constexpr double kGain = 0.6;
 constexpr int kCrossfadeFrames = 8;
+// A note's level is measured over its first 0.19 s: its attack and the steady tone of a dash.
+constexpr int kMeasuredFrames = 4096;
+constexpr int kReverbDepth = 91;
 
 // FluidSynth writes its complaints to standard error; a missing or broken SoundFont is reported
 // to the user by the caller instead.
@@ -122,6 +126,30 @@ void BuiltinSynth::silence() noexcept {
     m_next = m_block_frames;
     m_restart = false;
     m_fade_frames = 0;
+}
+
+float BuiltinSynth::measureNote(std::uint32_t note_on) noexcept {
+    fluid_synth_t* synth = m_synth.get();
+    const int channel = note_on & 0x0F;
+    int reverb = 0;
+    fluid_synth_get_cc(synth, channel, kReverbDepth, &reverb);
+    fluid_synth_cc(synth, channel, kReverbDepth, 0);
+    fluid_synth_noteon(synth, channel, (note_on >> 8) & 0x7F, (note_on >> 16) & 0x7F);
+    double sum = 0;
+    int frames = 0;
+    for (; frames < kMeasuredFrames; frames += m_block_frames) {
+        renderBlock();
+        for (int i = 0; i < m_block_frames; ++i)
+            sum += static_cast<double>(m_left[i]) * m_left[i] +
+                   static_cast<double>(m_right[i]) * m_right[i];
+    }
+    fluid_synth_all_sounds_off(synth, channel);
+    fluid_synth_cc(synth, channel, kReverbDepth, reverb);
+    m_next = m_block_frames;
+    m_restart = false;
+    m_fade_frames = 0;
+    // The mean of both channels' power is half the squared peak of a sine as strong.
+    return static_cast<float>(std::sqrt(sum / frames));
 }
 
 void BuiltinSynth::renderBlock() noexcept {

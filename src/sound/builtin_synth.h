@@ -46,6 +46,10 @@ public:
     // controllers and channel 1's program and lets the reverb die away, so the next practice
     // starts from silence, as after loading, with the samples already read.
     void silence() noexcept;
+    // Not while a mixer renders it: the level of the note `note_on` starts, as the peak of a sine
+    // of the same power over its first blocks. The note is rendered aside, kept out of the reverb
+    // and cut off again; the next render starts afresh.
+    float measureNote(std::uint32_t note_on) noexcept;
 
 private:
     struct Deleters {

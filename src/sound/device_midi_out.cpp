@@ -10,7 +10,7 @@ bool DeviceMidiOut::open(int device_id) {
     if (device_id < 0) return false;
     std::unique_ptr<MidiOut> device;
     if (device_id == 0)
-        device = std::make_unique<BuiltinMidiOut>(m_audio);
+        device = std::make_unique<BuiltinMidiOut>(m_audio, m_band);
     else
         device = std::make_unique<AlsaMidiPort>();
     // The ALSA ports follow the built-in synthesizer in the list.

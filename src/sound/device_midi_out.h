@@ -4,6 +4,7 @@
 
 #include "platform/midi_out.h"
 #include "sound/audio_system.h"
+#include "sound/band_conditions.h"
 
 #include <memory>
 
@@ -11,7 +12,10 @@ namespace tavy {
 
 class DeviceMidiOut : public MidiOut {
 public:
-    explicit DeviceMidiOut(AudioSystem& audio) : m_audio(audio) {}
+    // `band`, when active, acts on the built-in synthesizer (a device outside the program is out
+    // of its reach).
+    explicit DeviceMidiOut(AudioSystem& audio, const BandParams& band = {})
+        : m_audio(audio), m_band(band) {}
 
     bool open(int device_id) override;
     void shortMsg(std::uint32_t msg, TimeNs t) noexcept override;
@@ -20,6 +24,7 @@ public:
 
 private:
     AudioSystem& m_audio;
+    BandParams m_band;
     std::unique_ptr<MidiOut> m_device; // the open device, else null
 };
 

@@ -32,7 +32,8 @@ private:
 };
 
 // The output for SndSel 2: device `params.MidiDev` of the device list, the built-in synthesizer
-// sounding through `audio`; `trace` (may be null) sees every short message.
+// sounding through `audio` with the practice's band conditions; `trace` (may be null) sees every
+// short message.
 std::unique_ptr<ToneOutput> makeMidiToneOutput(const ToneParams& params, AudioSystem& audio,
                                                const Clock& clock, MessageSink& messages,
                                                EngineTrace* trace);

@@ -236,8 +236,11 @@ void Mixer::renderSegment(float* stereo, int frames) noexcept {
 
     if (MixerSource* source = m_source.load(std::memory_order_acquire))
         source->render(stereo, frames);
-    if (BandConditions* band = m_band.load(std::memory_order_acquire))
-        band->process(stereo, frames, running ? m_gain : 0.0f);
+    if (BandConditions* band = m_band.load(std::memory_order_acquire)) {
+        // The synthesizer's notes carry their own level; the slots' sum follows the volume.
+        const float slots_gain = running ? m_gain : 0.0f;
+        band->process(stereo, frames, band->signal() == BandSignal::Synth ? 1.0f : slots_gain);
+    }
 }
 
 void Mixer::waitForRenderToPass() const noexcept {

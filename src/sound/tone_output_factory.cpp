@@ -15,8 +15,7 @@ std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params, const Outpu
                                   devices.trace);
     case 3: {
         const int tone_hz = NoteHz[params.ToneKey % kNoteCount];
-        const BandParams band{params.NoiseMode, params.NoiseSnr, params.QsbDepth,
-                              params.QsbPeriod, tone_hz,         params.BandSeed};
+        const BandParams band = bandParams(params, tone_hz);
         return std::make_unique<WaveToneOutput>(
             devices.audio, params.DSndDev, params.DSndWave == 1, unitMsForSpeed(params.SpeedCpm),
             tone_hz, devices.messages, devices.trace, params.ToneEdge, band);

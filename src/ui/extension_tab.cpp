@@ -47,7 +47,7 @@ ExtensionTab::ExtensionTab(SettingsModel& model, QWidget* parent)
     spacingForm->addRow(radioGroup(S::SpacingMode, QStringLiteral("延長する間隔")));
     column->addWidget(spacing);
 
-    auto* band = new QGroupBox(QStringLiteral("受信練習の空電状態（WAVE）"));
+    auto* band = new QGroupBox(QStringLiteral("受信練習の空電状態（WAVE・内蔵MIDI）"));
     auto* bandForm = new QFormLayout(band);
     bandForm->addRow(radioGroup(S::NoiseMode, QStringLiteral("雑音")));
     bandForm->addRow(QStringLiteral("S/N比："),
@@ -58,6 +58,22 @@ ExtensionTab::ExtensionTab(SettingsModel& model, QWidget* parent)
     bandForm->addRow(
         QStringLiteral("フェージング周期："),
         counter(S::QsbPeriod, QStringLiteral("フェージングの周期"), QStringLiteral(" 秒")));
+    // The second station's level is how far it lies below the signal.
+    QWidget* qrmLevel =
+        optionalCounter(S::QrmLevel, QStringLiteral("混信の強さ"), QStringLiteral(" dB"));
+    static_cast<QSpinBox*>(qrmLevel)->setPrefix(QStringLiteral("−"));
+    bandForm->addRow(QStringLiteral("混信（QRM）の強さ："), qrmLevel);
+    bandForm->addRow(
+        QStringLiteral("混信の周波数差："),
+        counter(S::QrmOffset, QStringLiteral("混信の周波数差"), QStringLiteral(" Hz")));
+    bandForm->addRow(QStringLiteral("混信の速度："),
+                     counter(S::QrmSpeed, QStringLiteral("混信の速度"), QStringLiteral(" 字/分")));
+    bandForm->addRow(
+        QStringLiteral("周波数のふらつき："),
+        optionalCounter(S::DriftHz, QStringLiteral("周波数のふらつき幅"), QStringLiteral(" Hz")));
+    bandForm->addRow(
+        QStringLiteral("ふらつきの周期："),
+        counter(S::DriftPeriod, QStringLiteral("ふらつきの周期"), QStringLiteral(" 秒")));
     column->addWidget(band);
 
     auto* copy = new QGroupBox(QStringLiteral("受信の採点とレッスン"));

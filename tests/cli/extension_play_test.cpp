@@ -77,11 +77,12 @@ Outputs run(const Scenario& scenario, const std::vector<std::string>& extra) {
 }
 
 // The settings of every extension at their defaults, given explicitly.
-const std::vector<std::string> kDefaults = {"--set", "ToneEdge=0",    "--set", "EffSpd=0",
-                                            "--set", "SpacingMode=0", "--set", "NoiseMode=0",
-                                            "--set", "NoiseSnr=10",   "--set", "QsbDepth=0",
-                                            "--set", "QsbPeriod=10",  "--set", "CopyBox=0",
-                                            "--set", "Lesson=0",      "--set", "LessonOrder=0"};
+const std::vector<std::string> kDefaults = {
+    "--set", "ToneEdge=0",   "--set", "EffSpd=0",    "--set", "SpacingMode=0",
+    "--set", "NoiseMode=0",  "--set", "NoiseSnr=10", "--set", "QsbDepth=0",
+    "--set", "QsbPeriod=10", "--set", "QrmLevel=0",  "--set", "QrmOffset=300",
+    "--set", "QrmSpeed=100", "--set", "DriftHz=0",   "--set", "DriftPeriod=60",
+    "--set", "CopyBox=0",    "--set", "Lesson=0",    "--set", "LessonOrder=0"};
 
 TEST(ExtensionDefaults, giveTheSameEventsAndWavBytesAsBefore) {
     for (const Scenario& scenario : scenarios()) {
@@ -103,27 +104,53 @@ TEST(ExtensionToneEdge, shapesTheSound_butNotOneEvent) {
     }
 }
 
-TEST(ExtensionBand, noiseAndFading_reachReceivePractice_neverTheSideTone) {
-    const std::vector<std::string> band = {"--set", "NoiseMode=2", "--set",  "NoiseSnr=6",
-                                           "--set", "QsbDepth=12", "--seed", "7"};
-    // The generator is seeded once per process: each run here starts from the seed as a new
-    // process would.
-    const auto seeded = [&](const Scenario& scenario) {
-        sharedRandom().setFixedSeed(7);
-        sharedRandom().SeedFromClock();
-        return run(scenario, band);
+TEST(ExtensionBand, eachCondition_reachesReceivePractice_neverTheSideTone_andRepeatsWithTheSeed) {
+    const std::vector<std::vector<std::string>> conditions = {
+        {"--set", "NoiseMode=2", "--set", "NoiseSnr=6", "--set", "QsbDepth=12"},
+        {"--set", "QrmLevel=3", "--set", "QrmSpeed=500", "--set", "QrmOffset=-200"},
+        {"--set", "DriftHz=30", "--set", "DriftPeriod=5"},
     };
-    for (const Scenario& scenario : scenarios()) {
-        SCOPED_TRACE(scenario.name);
-        const Outputs outputs = seeded(scenario);
-        EXPECT_EQ(outputs.events, scenario.before.events);
-        if (scenario.args[0] == "decode") {
-            EXPECT_EQ(outputs.wav, scenario.before.wav);
-        } else {
-            EXPECT_NE(outputs.wav, scenario.before.wav);
-            EXPECT_EQ(seeded(scenario).wav, outputs.wav); // the same seed, the same noise
+    for (std::vector<std::string> band : conditions) {
+        SCOPED_TRACE(band[1]);
+        band.insert(band.end(), {"--seed", "7"});
+        // The generator is seeded once per process: each run here starts from the seed as a new
+        // process would.
+        const auto seeded = [&](const Scenario& scenario) {
+            sharedRandom().setFixedSeed(7);
+            sharedRandom().SeedFromClock();
+            return run(scenario, band);
+        };
+        for (const Scenario& scenario : scenarios()) {
+            SCOPED_TRACE(scenario.name);
+            const Outputs outputs = seeded(scenario);
+            EXPECT_EQ(outputs.events, scenario.before.events);
+            if (scenario.args[0] == "decode") {
+                EXPECT_EQ(outputs.wav, scenario.before.wav);
+            } else {
+                EXPECT_NE(outputs.wav, scenario.before.wav);
+                EXPECT_EQ(seeded(scenario).wav, outputs.wav); // the same seed, the same band
+            }
         }
     }
+}
+
+TEST(ExtensionBand, onTheBuiltInSynthesizer_changesTheSound_notOneEvent) {
+    if (!std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2") &&
+        !std::filesystem::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2"))
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    const Scenario midi{
+        "midi", {"play", "--text", "CQ DE JA1ABC", "--set", "SndSel=2", "--set", "MidiDev=0"}, {}};
+    const auto seeded = [&](const std::vector<std::string>& band) {
+        sharedRandom().setFixedSeed(7);
+        sharedRandom().SeedFromClock();
+        return run(midi, band);
+    };
+    const Outputs plain = seeded({"--seed", "7"});
+    const std::vector<std::string> band = {"--set", "NoiseMode=1", "--set",  "QrmLevel=6",
+                                           "--set", "DriftHz=20",  "--seed", "7"};
+    const Outputs outputs = seeded(band);
+    EXPECT_EQ(outputs.events, plain.events);
+    EXPECT_NE(outputs.wav, plain.wav);
 }
 
 // Stretched spacing on the virtual clock: every gap between two tones is an element gap of the

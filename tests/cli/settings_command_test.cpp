@@ -51,16 +51,17 @@ std::vector<std::string> namesOf(const Lines& lines) {
 }
 
 const std::vector<std::string> kPrintedNames = {
-    "DSndCount",  "MidiCount", "JoyCount",     "BeepEnable",  "DefSndSel",   "DefMidiDev",
-    "DefBeepMod", "ExeDir",    "SndSel",       "DSndDev",     "DSndWave",    "MidiDev",
-    "JoyDev",     "RSDev",     "SendAutoCR",   "BeepMod",     "KIMode",      "DKMode",
-    "DispMod",    "ToneSpd",   "ToneNo",       "RndTime",     "CrTime",      "RndCount",
-    "RndCntMin",  "RndRandom", "RndSeparator", "ToneKey",     "ToneVol",     "ToneEco",
-    "CM_Mode",    "KeepMod",   "KeepWindow",   "DataDir",     "FonName",     "FonSize",
-    "FonBold",    "FonItalic", "KbdMem1",      "KbdMem2",     "KbdMem3",     "KbdMem4",
-    "KbdMem5",    "KbdMem6",   "KbdMem7",      "KbdMem8",     "KbdMem9",     "KbdMem10",
-    "[EXT]",      "ToneEdge",  "EffSpd",       "SpacingMode", "NoiseMode",   "NoiseSnr",
-    "QsbDepth",   "QsbPeriod", "CopyBox",      "Lesson",      "LessonOrder", "LessonChars"};
+    "DSndCount",   "MidiCount", "JoyCount",     "BeepEnable",  "DefSndSel",  "DefMidiDev",
+    "DefBeepMod",  "ExeDir",    "SndSel",       "DSndDev",     "DSndWave",   "MidiDev",
+    "JoyDev",      "RSDev",     "SendAutoCR",   "BeepMod",     "KIMode",     "DKMode",
+    "DispMod",     "ToneSpd",   "ToneNo",       "RndTime",     "CrTime",     "RndCount",
+    "RndCntMin",   "RndRandom", "RndSeparator", "ToneKey",     "ToneVol",    "ToneEco",
+    "CM_Mode",     "KeepMod",   "KeepWindow",   "DataDir",     "FonName",    "FonSize",
+    "FonBold",     "FonItalic", "KbdMem1",      "KbdMem2",     "KbdMem3",    "KbdMem4",
+    "KbdMem5",     "KbdMem6",   "KbdMem7",      "KbdMem8",     "KbdMem9",    "KbdMem10",
+    "[EXT]",       "ToneEdge",  "EffSpd",       "SpacingMode", "NoiseMode",  "NoiseSnr",
+    "QsbDepth",    "QsbPeriod", "QrmLevel",     "QrmOffset",   "QrmSpeed",   "DriftHz",
+    "DriftPeriod", "CopyBox",   "Lesson",       "LessonOrder", "LessonChars"};
 
 // A machine with an audio device, the built-in synthesizer and no usable speaker.
 FixedSurvey ordinaryMachine() {
@@ -135,6 +136,12 @@ TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults_thenTh
                             {"NoiseSnr", "10"},
                             {"QsbDepth", "0"},
                             {"QsbPeriod", "10"},
+                            {"QrmLevel", "0"},
+                            {"QrmOffset", "300"},
+                            {"QrmSpeed", "100"},
+                            {"DriftHz", "0"},
+                            {"DriftPeriod", "60"},
+
                             {"CopyBox", "0"},
                             {"Lesson", "0"},
                             {"LessonOrder", "0"},

@@ -102,12 +102,22 @@ TEST_F(ExtensionSettingsTest, savedInTheirOwnSection_andLoadedBackWithTheRangeAp
 }
 
 TEST_F(ExtensionSettingsTest, bandControls_areEnabledOnlyWithWhatTheyShape) {
-    EXPECT_FALSE(model->controlEnabled(S::NoiseSnr));
-    EXPECT_FALSE(model->controlEnabled(S::QsbPeriod));
-    model->setValue(S::NoiseMode, 2);
-    model->setValue(S::QsbDepth, 10);
-    EXPECT_TRUE(model->controlEnabled(S::NoiseSnr));
-    EXPECT_TRUE(model->controlEnabled(S::QsbPeriod));
+    struct Row {
+        SettingId shaping;
+        SettingId shaped;
+        int on;
+    };
+    const Row rows[] = {{S::NoiseMode, S::NoiseSnr, 2},
+                        {S::QsbDepth, S::QsbPeriod, 10},
+                        {S::QrmLevel, S::QrmOffset, 6},
+                        {S::QrmLevel, S::QrmSpeed, 6},
+                        {S::DriftHz, S::DriftPeriod, 20}};
+    for (const Row& row : rows)
+        EXPECT_FALSE(model->controlEnabled(row.shaped)) << settingSpec(row.shaped).name;
+    for (const Row& row : rows)
+        model->setValue(row.shaping, row.on);
+    for (const Row& row : rows)
+        EXPECT_TRUE(model->controlEnabled(row.shaped)) << settingSpec(row.shaped).name;
 }
 
 TEST_F(ExtensionSettingsTest, takePartInTheDialogsSnapshot_changeAndCancel) {

@@ -86,11 +86,15 @@ TEST(BandConditionsTest, theSameSeedGivesTheSameNoise_anotherSeedOther) {
     BandParams params;
     params.noise_mode = 2;
     params.qsb_depth_db = 10;
+    params.qrm_level_db = 3;
+    params.qrm_speed_cpm = 500;
+    params.drift_hz = 40;
+    params.drift_period_s = 5;
     params.seed = 42;
-    const auto first = heard(params, 1.0, 0.3f);
-    EXPECT_EQ(heard(params, 1.0, 0.3f, 77), first); // whatever the render periods
+    const auto first = heard(params, 3.0, 0.3f);
+    EXPECT_EQ(heard(params, 3.0, 0.3f, 77), first); // whatever the render periods
     params.seed = 43;
-    EXPECT_NE(heard(params, 1.0, 0.3f), first);
+    EXPECT_NE(heard(params, 3.0, 0.3f), first);
 }
 
 TEST(BandConditionsTest, fading_reachesItsDepth_onceEachPeriod) {

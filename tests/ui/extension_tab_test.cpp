@@ -71,6 +71,19 @@ TEST_F(ExtensionTabTest, arrowsStepThroughOffAndTheRange_asTheModelKeepsIt) {
     control<QRadioButton>("NoiseMode_1")->click();
     EXPECT_EQ(env->model().value(S::NoiseMode), 1);
     EXPECT_TRUE(snr->isEnabled());
+
+    // The second station's level reads as how far below the signal it lies.
+    auto* qrm = control<QSpinBox>("QrmLevel");
+    EXPECT_EQ(qrm->text(), QStringLiteral("なし"));
+    EXPECT_FALSE(control<QSpinBox>("QrmOffset")->isEnabled());
+    qrm->stepUp();
+    EXPECT_EQ(env->model().value(S::QrmLevel), 1);
+    EXPECT_EQ(qrm->text(), QStringLiteral("−1 dB"));
+    EXPECT_TRUE(control<QSpinBox>("QrmOffset")->isEnabled());
+    EXPECT_TRUE(control<QSpinBox>("QrmSpeed")->isEnabled());
+    control<QSpinBox>("DriftHz")->setValue(15);
+    EXPECT_EQ(env->model().value(S::DriftHz), 15);
+    EXPECT_TRUE(control<QSpinBox>("DriftPeriod")->isEnabled());
 }
 
 TEST_F(ExtensionTabTest, anEditHere_isOfferedForSaving_andCancelUndoesIt) {
