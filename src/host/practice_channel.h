@@ -8,6 +8,9 @@
 //     pushes a marker behind every earlier post and waits until the main thread has reached the
 //     marker and applied the call, so a call always follows the posts made before it;
 //   - the end of the practice.
+// In real time a character to show, a call and the end wake the main thread at once; the tone,
+// RTS and output events before them travel in the same wake-up (or wake it in batches), and the
+// timeline is flushed once per batch applied.
 // Under VirtualClock the drain gate (waitUntilDrained) keeps the clock from moving on while the
 // main thread lags behind by more than a bounded number of posts, so the queue never fills and
 // nothing is ever dropped there.
@@ -127,7 +130,7 @@ public:
 private:
     // Applies `call` on the main thread at clock time now, behind every earlier post.
     void callOnMain(std::function<void(TimeNs)> call);
-    void push(const PracticePost& post) noexcept;
+    void push(const PracticePost& post, PostWake wake) noexcept;
     // A marker that must not be lost: waits (practice thread only) until the queue has room.
     void pushSurely(const PracticePost& post);
     void apply(const PracticePost& post);
