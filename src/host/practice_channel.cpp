@@ -164,7 +164,8 @@ void PracticeChannel::markApplied(std::uint64_t count) {
 
 void PracticeChannel::windowStatus(int panel, std::string_view text) {
     m_events.status(m_clock.now(), panel, text);
-    m_events.endBatch();
+    // A panel the window sets for a character it shows (its count) goes out with that batch.
+    if (!m_showing) m_events.endBatch();
 }
 
 void PracticeChannel::closeDown() {
@@ -180,7 +181,9 @@ void PracticeChannel::apply(const PracticePost& post) {
     switch (post.kind) {
     case PracticePost::Kind::Show:
         m_events.show(post.t, post.w);
+        m_showing = true;
         m_view.WMShowChar(post.w);
+        m_showing = false;
         break;
     case PracticePost::Kind::Tone: m_events.tone(post.t, post.on, static_cast<int>(post.w)); break;
     case PracticePost::Kind::Rts: m_events.rts(post.t, post.on); break;

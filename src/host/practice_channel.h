@@ -161,6 +161,7 @@ private:
 
     // Main thread only.
     std::optional<TimeNs> m_origin;
+    bool m_showing = false; // inside the view's WMShowChar: the batch's end flushes the timeline
 };
 
 } // namespace tavy
