@@ -163,9 +163,20 @@ void PracticeChannel::markApplied(std::uint64_t count) {
 }
 
 void PracticeChannel::windowStatus(int panel, std::string_view text) {
-    m_events.status(m_clock.now(), panel, text);
     // A panel the window sets for a character it shows (its count) goes out with that batch.
-    if (!m_showing) m_events.endBatch();
+    if (m_showing) {
+        m_events.status(m_clock.now(), panel, text);
+        return;
+    }
+    // The events still waiting in the queue (the tone events before the next character) happened
+    // before this panel: they go first, so the timeline keeps its time order. An end taken here
+    // is reported by the next applyReady, which the wake-up calls.
+    if (applyWaiting()) {
+        m_done_waiting = true;
+        m_posts.wake();
+    }
+    m_events.status(m_clock.now(), panel, text);
+    m_events.endBatch();
 }
 
 void PracticeChannel::closeDown() {
@@ -217,6 +228,7 @@ int PracticeChannel::msUntil(const std::vector<TimedAction>& actions, std::size_
 }
 
 void PracticeChannel::consumeUntilDone(std::vector<TimedAction> real_time_actions) {
+    if (std::exchange(m_done_waiting, false)) return;
     std::size_t next_action = 0;
     for (;;) {
         // Real-time actions due now come before the posts that follow them.
@@ -248,6 +260,13 @@ void PracticeChannel::consumeUntilDone(std::vector<TimedAction> real_time_action
 
 bool PracticeChannel::applyReady() {
     m_posts.clearWakeup();
+    const bool done_before = std::exchange(m_done_waiting, false);
+    const bool done = applyWaiting() || done_before;
+    m_events.endBatch();
+    return done;
+}
+
+bool PracticeChannel::applyWaiting() {
     bool done = false;
     PracticePost post;
     while (!done && m_posts.tryPop(post)) {
@@ -255,7 +274,6 @@ bool PracticeChannel::applyReady() {
         markApplied(1);
         done = post.kind == PracticePost::Kind::Done;
     }
-    m_events.endBatch();
     return done;
 }
 

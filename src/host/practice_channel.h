@@ -134,6 +134,8 @@ private:
     // A marker that must not be lost: waits (practice thread only) until the queue has room.
     void pushSurely(const PracticePost& post);
     void apply(const PracticePost& post);
+    // Main thread: applies the posts ready now; true when the end of the practice was among them.
+    bool applyWaiting();
     void markApplied(std::uint64_t count);
     // Milliseconds until the next real-time action is due, -1 when none is pending yet.
     int msUntil(const std::vector<TimedAction>& actions, std::size_t next) const;
@@ -162,6 +164,7 @@ private:
     // Main thread only.
     std::optional<TimeNs> m_origin;
     bool m_showing = false; // inside the view's WMShowChar: the batch's end flushes the timeline
+    bool m_done_waiting = false; // the end was applied by windowStatus, not yet reported
 };
 
 } // namespace tavy

@@ -92,18 +92,14 @@ public:
         const std::size_t dequeue = m_dequeue.load(std::memory_order_seq_cst);
         // Items up to this one the consumer has not taken (0 when it already took this one).
         const auto untaken = static_cast<std::ptrdiff_t>(pos + 1 - dequeue);
-        bool signal;
+        bool wake_now;
         if (m_later_batch == 1)
-            signal = untaken == 1; // every earlier item signalled when the consumer reached it
+            wake_now = untaken == 1; // every earlier item signalled when the consumer reached it
         else if (wake == PostWake::Now)
-            signal = untaken >= 1; // the consumer may be waiting at an unsignalled Later item
+            wake_now = untaken >= 1; // the consumer may be waiting at an unsignalled Later item
         else
-            signal = untaken >= static_cast<std::ptrdiff_t>(m_later_batch);
-        if (signal) {
-            const std::uint64_t one = 1;
-            // Cannot block (non-blocking fd) and cannot fail short of 2^64 - 1 unread signals.
-            [[maybe_unused]] const ssize_t written = ::write(m_wake_fd, &one, sizeof one);
-        }
+            wake_now = untaken >= static_cast<std::ptrdiff_t>(m_later_batch);
+        if (wake_now) signal();
         return true;
     }
 
@@ -132,6 +128,9 @@ public:
     // The eventfd that becomes readable when items were pushed.
     int wakeFd() const noexcept { return m_wake_fd; }
 
+    // Any thread: makes wakeFd readable without an item, so an event loop calls its consumer.
+    void wake() noexcept { signal(); }
+
     // Consumer: resets the wake-up. Call it before popping, never after.
     void clearWakeup() noexcept {
         std::uint64_t count;
@@ -159,6 +158,12 @@ private:
         std::atomic<std::size_t> seq;
         T item;
     };
+
+    void signal() noexcept {
+        const std::uint64_t one = 1;
+        // Cannot block (non-blocking fd) and cannot fail short of 2^64 - 1 unread signals.
+        [[maybe_unused]] const ssize_t written = ::write(m_wake_fd, &one, sizeof one);
+    }
 
     bool ready() const noexcept {
         const std::size_t pos = m_dequeue.load(std::memory_order_relaxed);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +114,40 @@ TEST(PracticeChannel, realTime_aLiveTimelineIsOnDiskOnceItsBatchIsApplied) {
               (std::vector<std::string>{"\"ev\":\"tone\",\"on\":true,\"kind\":1}",
                                         "\"ev\":\"tone\",\"on\":false,\"kind\":1}",
                                         "\"ev\":\"line\",\"text\":\";***Start***\"}"}));
+}
+
+// The window writes its own panels (the elapsed time) straight to the timeline. Tone events still
+// waiting for their character happened before such a panel and must come first with their own
+// times; an end of the practice taken along the way is still reported to the window's next
+// wake-up.
+TEST(PracticeChannel, realTime_aWindowPanelKeepsTheTimelineInTimeOrder_andTheEndIsStillReported) {
+    RealClock clock;
+    std::ostringstream out;
+    EventWriter events(&out, true);
+    RecordingView view;
+    PracticeChannel channel(clock, events, view, false, Handoff::Block);
+    channel.setOrigin(clock.now()); // on the main thread: applied at once
+
+    channel.tone(clock.now(), true, 1);
+    channel.tone(clock.now(), false, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::thread practice([&] { channel.practiceDone(); });
+    practice.join();
+    channel.windowStatus(2, "経過： 0分 01秒");
+
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], R"({"t":0,"ev":"tone","on":true,"kind":1})");
+    EXPECT_EQ(lines[1], R"({"t":0,"ev":"tone","on":false,"kind":1})");
+    EXPECT_NE(lines[2].find(R"("ev":"status","panel":2)"), std::string::npos);
+    EXPECT_EQ(lines[2].find(R"({"t":0,)"), std::string::npos); // 30 ms later
+
+    pollfd wake{channel.wakeFd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&wake, 1, 0), 1); // the window's notifier fires
+    EXPECT_TRUE(channel.applyReady());
 }
 
 } // namespace
