@@ -211,6 +211,7 @@ void PracticeChannel::apply(const PracticePost& post) {
             m_call = nullptr;
         }
         if (call) call(post.t);
+        m_events.endBatch(); // the caller goes on with its line already in the timeline
         std::lock_guard lock(m_call_mutex);
         m_call_done = true;
         m_call_cv.notify_all();
