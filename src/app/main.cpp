@@ -35,7 +35,7 @@ int runProgram(QApplication& app, const tavy::CommandLine& line) {
             return 1;
         }
     }
-    tavy::EventWriter events(line.eventsPath ? &events_file : nullptr, /*flush_each_line=*/true);
+    tavy::EventWriter events(line.eventsPath ? &events_file : nullptr, /*live=*/true);
 
     tavy::TMain Main;
     tavy::TEnv Env(&Main);

@@ -53,7 +53,13 @@ void EventWriter::write(TimeNs t, const char* ev, Json fields) {
     // Texts come from our own code and the user's settings: anything that is not UTF-8 is written
     // with replacement characters instead of aborting the run.
     *m_out << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-    if (m_flush_each_line) m_out->flush();
+    if (!*m_out) m_failed_errno = errno != 0 ? errno : EIO;
+}
+
+void EventWriter::endBatch() {
+    if (!m_live || !m_out || m_failed_errno) return;
+    errno = 0;
+    m_out->flush();
     if (!*m_out) m_failed_errno = errno != 0 ? errno : EIO;
 }
 

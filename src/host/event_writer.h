@@ -24,10 +24,10 @@ namespace tavy {
 
 class EventWriter {
 public:
-    // `out` may be nullptr: no timeline was asked for. A practice played in real time flushes every
-    // line, so the timeline reads as it happens.
-    EventWriter(std::ostream* out, bool flush_each_line)
-        : m_out(out), m_flush_each_line(flush_each_line) {}
+    // `out` may be nullptr: no timeline was asked for. A practice played in real time is `live`:
+    // the host ends each batch of lines it writes at once with endBatch, which flushes them, so
+    // the timeline reads as it happens at one write per batch rather than one per line.
+    EventWriter(std::ostream* out, bool live) : m_out(out), m_live(live) {}
     EventWriter(const EventWriter&) = delete;
     EventWriter& operator=(const EventWriter&) = delete;
 
@@ -49,6 +49,9 @@ public:
     void rts(TimeNs t, bool on);
     void out(TimeNs t, std::string_view op, std::span<const int> args);
 
+    // The host has written what it had for now: a live timeline flushes it.
+    void endBatch();
+
     // Flushes what is buffered. The system's reason when a write has failed (a full disk, a
     // closed pipe); std::nullopt while every line was written.
     std::optional<std::string> finish();
@@ -63,7 +66,7 @@ private:
     std::int64_t stampMs(TimeNs t);
 
     std::ostream* m_out;
-    bool m_flush_each_line;
+    bool m_live;
     std::optional<TimeNs> m_origin;
     std::optional<TimeNs> m_clock_zero_monotonic_ns;
     std::int64_t m_last_ms = 0;

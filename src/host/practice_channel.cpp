@@ -23,16 +23,23 @@ constexpr int kHandoffSpins = 64;
 // written does not change: the order is the queue's.
 constexpr std::uint64_t kMaxUnappliedPosts = kPracticePostCapacity / 4;
 
+// In real time only a character to show (and the practice thread's calls) wakes the main thread
+// at once; the tone, RTS and output events before it travel with it, or wake it once this many
+// wait (about a second and a half of keying at 500 cpm). At 500 cpm that is one wake-up per
+// character instead of five or more. The timeline's lines and their order do not change.
+constexpr std::size_t kRealTimeEventBatch = 64;
+
 } // namespace
 
 PracticeChannel::PracticeChannel(const Clock& clock, EventWriter& events, PracticeView& view,
                                  bool trace_output, Handoff handoff)
     : m_clock(clock), m_events(events), m_view(view), m_trace_output(trace_output),
       m_handoff_spins(handoff == Handoff::Spin ? kHandoffSpins : 0),
-      m_main_thread(std::this_thread::get_id()) {}
+      m_main_thread(std::this_thread::get_id()),
+      m_posts(handoff == Handoff::Block ? kRealTimeEventBatch : 1) {}
 
-void PracticeChannel::push(const PracticePost& post) noexcept {
-    if (m_posts.tryPush(post)) m_pushed.fetch_add(1, std::memory_order_acq_rel);
+void PracticeChannel::push(const PracticePost& post, PostWake wake) noexcept {
+    if (m_posts.tryPush(post, wake)) m_pushed.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void PracticeChannel::pushSurely(const PracticePost& post) {
@@ -47,7 +54,7 @@ void PracticeChannel::postShowChar(std::uint32_t w, TimeNs t) noexcept {
     post.kind = PracticePost::Kind::Show;
     post.w = w;
     post.t = t;
-    push(post);
+    push(post, PostWake::Now);
 }
 
 void PracticeChannel::tone(TimeNs t, bool on, int kind) noexcept {
@@ -56,7 +63,7 @@ void PracticeChannel::tone(TimeNs t, bool on, int kind) noexcept {
     post.on = on;
     post.w = static_cast<std::uint32_t>(kind);
     post.t = t;
-    push(post);
+    push(post, PostWake::Later);
 }
 
 void PracticeChannel::rts(TimeNs t, bool on) noexcept {
@@ -64,7 +71,7 @@ void PracticeChannel::rts(TimeNs t, bool on) noexcept {
     post.kind = PracticePost::Kind::Rts;
     post.on = on;
     post.t = t;
-    push(post);
+    push(post, PostWake::Later);
 }
 
 void PracticeChannel::out(TimeNs t, const char* op, int argc, const int* argv) noexcept {
@@ -75,12 +82,13 @@ void PracticeChannel::out(TimeNs t, const char* op, int argc, const int* argv) n
     post.op = op;
     post.argc = std::clamp(argc, 0, static_cast<int>(post.argv.size()));
     std::copy_n(argv, post.argc, post.argv.begin());
-    push(post);
+    push(post, PostWake::Later);
 }
 
 void PracticeChannel::callOnMain(std::function<void(TimeNs)> call) {
     if (std::this_thread::get_id() == m_main_thread) {
         call(m_clock.now());
+        m_events.endBatch();
         return;
     }
     std::lock_guard caller(m_caller_mutex);
@@ -98,6 +106,7 @@ void PracticeChannel::callOnMain(std::function<void(TimeNs)> call) {
 void PracticeChannel::showMessage(std::string_view text, std::string_view caption) {
     callOnMain([this, message = std::string(text), title = std::string(caption)](TimeNs t) {
         m_events.message(t, message);
+        m_events.endBatch(); // out before the box waits for the user
         m_view.showMessage(message, title);
     });
 }
@@ -154,7 +163,20 @@ void PracticeChannel::markApplied(std::uint64_t count) {
 }
 
 void PracticeChannel::windowStatus(int panel, std::string_view text) {
+    // A panel the window sets for a character it shows (its count) goes out with that batch.
+    if (m_showing) {
+        m_events.status(m_clock.now(), panel, text);
+        return;
+    }
+    // The events still waiting in the queue (the tone events before the next character) happened
+    // before this panel: they go first, so the timeline keeps its time order. An end taken here
+    // is reported by the next applyReady, which the wake-up calls.
+    if (applyWaiting()) {
+        m_done_waiting = true;
+        m_posts.wake();
+    }
     m_events.status(m_clock.now(), panel, text);
+    m_events.endBatch();
 }
 
 void PracticeChannel::closeDown() {
@@ -170,7 +192,9 @@ void PracticeChannel::apply(const PracticePost& post) {
     switch (post.kind) {
     case PracticePost::Kind::Show:
         m_events.show(post.t, post.w);
+        m_showing = true;
         m_view.WMShowChar(post.w);
+        m_showing = false;
         break;
     case PracticePost::Kind::Tone: m_events.tone(post.t, post.on, static_cast<int>(post.w)); break;
     case PracticePost::Kind::Rts: m_events.rts(post.t, post.on); break;
@@ -187,6 +211,7 @@ void PracticeChannel::apply(const PracticePost& post) {
             m_call = nullptr;
         }
         if (call) call(post.t);
+        m_events.endBatch(); // the caller goes on with its line already in the timeline
         std::lock_guard lock(m_call_mutex);
         m_call_done = true;
         m_call_cv.notify_all();
@@ -204,6 +229,7 @@ int PracticeChannel::msUntil(const std::vector<TimedAction>& actions, std::size_
 }
 
 void PracticeChannel::consumeUntilDone(std::vector<TimedAction> real_time_actions) {
+    if (std::exchange(m_done_waiting, false)) return;
     std::size_t next_action = 0;
     for (;;) {
         // Real-time actions due now come before the posts that follow them.
@@ -227,6 +253,7 @@ void PracticeChannel::consumeUntilDone(std::vector<TimedAction> real_time_action
             ++applied;
             done = post.kind == PracticePost::Kind::Done;
         } while (!done && m_posts.tryPop(post));
+        m_events.endBatch();
         markApplied(applied);
         if (done) return;
     }
@@ -234,6 +261,13 @@ void PracticeChannel::consumeUntilDone(std::vector<TimedAction> real_time_action
 
 bool PracticeChannel::applyReady() {
     m_posts.clearWakeup();
+    const bool done_before = std::exchange(m_done_waiting, false);
+    const bool done = applyWaiting() || done_before;
+    m_events.endBatch();
+    return done;
+}
+
+bool PracticeChannel::applyWaiting() {
     bool done = false;
     PracticePost post;
     while (!done && m_posts.tryPop(post)) {

@@ -8,6 +8,9 @@
 //     pushes a marker behind every earlier post and waits until the main thread has reached the
 //     marker and applied the call, so a call always follows the posts made before it;
 //   - the end of the practice.
+// In real time a character to show, a call and the end wake the main thread at once; the tone,
+// RTS and output events before them travel in the same wake-up (or wake it in batches), and the
+// timeline is flushed once per batch applied.
 // Under VirtualClock the drain gate (waitUntilDrained) keeps the clock from moving on while the
 // main thread lags behind by more than a bounded number of posts, so the queue never fills and
 // nothing is ever dropped there.
@@ -127,10 +130,12 @@ public:
 private:
     // Applies `call` on the main thread at clock time now, behind every earlier post.
     void callOnMain(std::function<void(TimeNs)> call);
-    void push(const PracticePost& post) noexcept;
+    void push(const PracticePost& post, PostWake wake) noexcept;
     // A marker that must not be lost: waits (practice thread only) until the queue has room.
     void pushSurely(const PracticePost& post);
     void apply(const PracticePost& post);
+    // Main thread: applies the posts ready now; true when the end of the practice was among them.
+    bool applyWaiting();
     void markApplied(std::uint64_t count);
     // Milliseconds until the next real-time action is due, -1 when none is pending yet.
     int msUntil(const std::vector<TimedAction>& actions, std::size_t next) const;
@@ -158,6 +163,8 @@ private:
 
     // Main thread only.
     std::optional<TimeNs> m_origin;
+    bool m_showing = false; // inside the view's WMShowChar: the batch's end flushes the timeline
+    bool m_done_waiting = false; // the end was applied by windowStatus, not yet reported
 };
 
 } // namespace tavy

@@ -6,10 +6,16 @@
 // Thread contract:
 //   - tryPush: any thread, never allocates, locks or blocks; on a full queue it counts the overflow
 //     and drops the item. After storing an item it signals the wake-up (one eventfd write) when the
-//     consumer has taken everything before it, so may be waiting; behind items not yet taken it
-//     leaves the signal out, as the consumer pops until the queue is empty and so reaches it.
+//     consumer may be waiting for it; behind items not yet taken it leaves the signal out, as the
+//     consumer pops until the queue is empty and so reaches it.
 //   - tryPop, waitForItems, clearWakeup: the one consumer thread.
 //   - drained, overflowCount, wakeFd: any thread.
+//
+// Batched wake-ups: a queue built with a later batch of n > 1 lets items pushed with
+// PostWake::Later wait, unsignalled, until an item pushed with PostWake::Now (which signals
+// whenever the consumer has not yet taken everything up to it) or until n items wait. A consumer
+// that only needs some items at once (a character to show) then wakes once per batch instead of
+// once per item; the order of the items is unchanged.
 //
 // The wake-up is an eventfd, so a Qt consumer can watch wakeFd() with a QSocketNotifier: on each
 // activation it calls clearWakeup() first and then pops until the queue is empty; an item pushed
@@ -34,6 +40,12 @@
 
 namespace tavy {
 
+// How soon a pushed item must reach a consumer that waits.
+enum class PostWake {
+    Now,   // wake the consumer for it
+    Later, // may wait for the next Now item or a full batch (in a queue built with a batch)
+};
+
 template <typename T, std::size_t N> class PostQueue {
     static_assert(N >= 2 && (N & (N - 1)) == 0, "the capacity is a power of two");
     static_assert(std::is_trivially_copyable_v<T>, "items are copied in a real-time callback");
@@ -41,8 +53,11 @@ template <typename T, std::size_t N> class PostQueue {
 public:
     static constexpr std::size_t kCapacity = N;
 
+    // `later_batch`: how many Later items may wait unsignalled; 1 signals every item as Now.
     // Throws std::system_error when the wake-up cannot be created.
-    PostQueue() : m_wake_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    explicit PostQueue(std::size_t later_batch = 1)
+        : m_later_batch(later_batch < 1 ? 1 : later_batch),
+          m_wake_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
         if (m_wake_fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
         for (std::size_t i = 0; i < N; ++i)
             m_cells[i].seq.store(i, std::memory_order_relaxed);
@@ -52,7 +67,7 @@ public:
     PostQueue& operator=(const PostQueue&) = delete;
 
     // Any thread. False when the queue was full: the item is dropped and counted.
-    bool tryPush(const T& item) noexcept {
+    bool tryPush(const T& item, PostWake wake = PostWake::Now) noexcept {
         std::size_t pos = m_enqueue.load(std::memory_order_relaxed);
         Cell* cell;
         for (;;) {
@@ -70,15 +85,21 @@ public:
         }
         cell->item = item;
         // Sequentially consistent with the consumer's tryPop: either the consumer, having moved
-        // past the item before this one, sees this item ready, or this load sees the consumer
-        // waiting at this item and signals. A wake-up per item would cost a system call on the
-        // producer and a wake-up of the consumer for each post.
+        // past the item before this one, sees this item ready, or this load sees where the
+        // consumer stands and the item signals if it may be waiting for it. A wake-up per item
+        // would cost a system call on the producer and a wake-up of the consumer for each post.
         cell->seq.store(pos + 1, std::memory_order_seq_cst);
-        if (m_dequeue.load(std::memory_order_seq_cst) == pos) {
-            const std::uint64_t one = 1;
-            // Cannot block (non-blocking fd) and cannot fail short of 2^64 - 1 unread signals.
-            [[maybe_unused]] const ssize_t written = ::write(m_wake_fd, &one, sizeof one);
-        }
+        const std::size_t dequeue = m_dequeue.load(std::memory_order_seq_cst);
+        // Items up to this one the consumer has not taken (0 when it already took this one).
+        const auto untaken = static_cast<std::ptrdiff_t>(pos + 1 - dequeue);
+        bool wake_now;
+        if (m_later_batch == 1)
+            wake_now = untaken == 1; // every earlier item signalled when the consumer reached it
+        else if (wake == PostWake::Now)
+            wake_now = untaken >= 1; // the consumer may be waiting at an unsignalled Later item
+        else
+            wake_now = untaken >= static_cast<std::ptrdiff_t>(m_later_batch);
+        if (wake_now) signal();
         return true;
     }
 
@@ -107,6 +128,9 @@ public:
     // The eventfd that becomes readable when items were pushed.
     int wakeFd() const noexcept { return m_wake_fd; }
 
+    // Any thread: makes wakeFd readable without an item, so an event loop calls its consumer.
+    void wake() noexcept { signal(); }
+
     // Consumer: resets the wake-up. Call it before popping, never after.
     void clearWakeup() noexcept {
         std::uint64_t count;
@@ -117,14 +141,15 @@ public:
     // True when an item is ready.
     bool waitForItems(int timeout_ms) noexcept {
         for (;;) {
-            clearWakeup();
             if (ready()) return true;
             pollfd fd{m_wake_fd, POLLIN, 0};
             const int polled = ::poll(&fd, 1, timeout_ms);
             if (polled == 0) return ready();
             if (polled < 0 && errno != EINTR) return ready();
-            // Woken (or interrupted): look again. A wake-up whose item was already popped is
-            // harmless; the loop waits again only when nothing is ready.
+            // Woken (or interrupted): the signal is taken before looking again, so one that comes
+            // after the look is never lost. A wake-up whose item was already popped is harmless;
+            // the loop waits again only when nothing is ready.
+            if (polled > 0) clearWakeup();
         }
     }
 
@@ -133,6 +158,12 @@ private:
         std::atomic<std::size_t> seq;
         T item;
     };
+
+    void signal() noexcept {
+        const std::uint64_t one = 1;
+        // Cannot block (non-blocking fd) and cannot fail short of 2^64 - 1 unread signals.
+        [[maybe_unused]] const ssize_t written = ::write(m_wake_fd, &one, sizeof one);
+    }
 
     bool ready() const noexcept {
         const std::size_t pos = m_dequeue.load(std::memory_order_relaxed);
@@ -143,6 +174,7 @@ private:
     alignas(64) std::atomic<std::size_t> m_enqueue{0}; // producers
     alignas(64) std::atomic<std::size_t> m_dequeue{0}; // written by the consumer only
     std::atomic<std::uint64_t> m_overflow{0};
+    const std::size_t m_later_batch;
     int m_wake_fd;
 };
 

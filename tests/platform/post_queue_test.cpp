@@ -5,6 +5,8 @@
 
 #include <poll.h>
 
+#include <vector>
+
 namespace tavy {
 namespace {
 
@@ -68,6 +70,39 @@ TEST(PostQueue, signalsOnlyAPostTheConsumerMayBeWaitingFor) {
     EXPECT_EQ(value, 2);
     ASSERT_TRUE(queue.tryPush(3)); // the consumer has taken everything: it may be waiting
     EXPECT_TRUE(readable(queue.wakeFd()));
+}
+
+// With a later batch, Later items wait unsignalled for a Now item or a full batch; a Now item
+// signals even behind them, where the consumer sits waiting for the first. Without a batch every
+// item wakes a waiting consumer.
+TEST(PostQueue, laterItemsWaitForANowItemOrAFullBatch) {
+    constexpr auto L = PostWake::Later;
+    constexpr auto N = PostWake::Now;
+    struct Case {
+        const char* name;
+        std::size_t batch;
+        std::vector<PostWake> pushes;
+        std::vector<bool> readable_after; // the wake-up after each push
+    };
+    const std::vector<Case> cases = {
+        {"Later items under the batch", 3, {L, L}, {false, false}},
+        {"a full batch", 3, {L, L, L}, {false, false, true}},
+        {"a Now item behind Later ones", 3, {L, N}, {false, true}},
+        {"no batch: every item", 1, {L}, {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PostQueue<int, 8> queue(c.batch);
+        for (std::size_t i = 0; i < c.pushes.size(); ++i) {
+            ASSERT_TRUE(queue.tryPush(static_cast<int>(i), c.pushes[i]));
+            EXPECT_EQ(readable(queue.wakeFd()), c.readable_after[i]) << "after push " << i;
+        }
+        int value = -1;
+        for (std::size_t i = 0; i < c.pushes.size(); ++i) {
+            ASSERT_TRUE(queue.tryPop(value));
+            EXPECT_EQ(value, static_cast<int>(i));
+        }
+    }
 }
 
 TEST(PostQueue, waitForItems_returnsAtOnce_whenAnItemIsReady_andTimesOutWhenNone) {
