@@ -37,7 +37,10 @@ def recorder_command(recording, timed):
         return [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                              "timed_recorder.py"),
                 f"--device={SINK}.monitor", f"--rate={RECORD_RATE}", recording]
-    return ["parecord", f"--device={SINK}.monitor", "--latency-msec=10", "--file-format=wav",
+    # Fragments of 50 ms: PipeWire runs its whole graph at the shortest cycle a client asks for,
+    # and a recorder asking for 10 ms made the null sink's monitor drop a cycle now and then on a
+    # busy machine (a hole in the recording while the player's stream never ran dry).
+    return ["parecord", f"--device={SINK}.monitor", "--latency-msec=50", "--file-format=wav",
             "--format=s16le", f"--rate={RECORD_RATE}", "--channels=1", recording]
 
 

@@ -20,7 +20,7 @@ import wave
 
 PA_SAMPLE_S16LE = 3
 PA_STREAM_RECORD = 2
-READ_FRAMES = 441
+READ_FRAMES = 2205
 
 
 class SampleSpec(ctypes.Structure):
@@ -49,7 +49,8 @@ def main():
 
     spec = SampleSpec(PA_SAMPLE_S16LE, args.rate, 1)
     unset = 0xFFFFFFFF
-    # Fragments of 10 ms: each read is timed closely; the server keeps up to its default maximum.
+    # Fragments of 50 ms: each read is timed by the latency it reports; the server keeps up to its
+    # default maximum.
     attr = BufferAttr(unset, unset, unset, unset, READ_FRAMES * 2)
     error = ctypes.c_int(0)
     stream = simple.pa_simple_new(None, b"tavy-timed-recorder", PA_STREAM_RECORD,
