@@ -2,8 +2,9 @@
 """Receive practices through real sound servers: private PulseAudio and PipeWire instances with a
 null sink, as the end-to-end audio test runs them, over many practices of mixed texts and speeds.
 Prints, per server: elements lost or cut, the p99 of the length error (against the exact render)
-and of the onset error after the constant latency (against the timeline). Not a test: it asserts
-nothing.
+and of the onset error after the constant latency (against the timeline), and that latency itself,
+from the timeline's command to the tone in the recording, measured with the recording and the
+timeline both on CLOCK_MONOTONIC. Not a test: it asserts nothing.
 
     sound_server_bench.py --cli build/bin/tavy-cli --work build/sound-servers [--practices 100]
 """
@@ -40,12 +41,13 @@ def percentile(values, p):
 def run_server(name, args):
     rng = random.Random(12)
     lost_or_cut = elements = 0
-    length_errors, onset_errors = [], []
+    length_errors, onset_errors, latencies = [], [], []
     with make_server(name, args.work) as server:
         for k in range(args.practices):
             speed = SPEEDS_CPM[k % len(SPEEDS_CPM)]
             text = practice_text(rng, speed)
-            result, count, _ = practice_recording.measure(server, args.cli, text, speed, 0.001)
+            result, count, _ = practice_recording.measure(server, args.cli, text, speed, 0.001,
+                                                          timed=True)
             elements += count
             if result.length_errors_s is None:
                 # Elements merged, split or missing: count the difference, at least one.
@@ -53,6 +55,7 @@ def run_server(name, args):
                 continue
             length_errors += [abs(e) for e in result.length_errors_s]
             onset_errors += [abs(e) for e in result.onset_errors_s]
+            latencies.append(result.latency_s)
             lost_or_cut += sum(1 for e in result.length_errors_s if e < -0.001)
     print(f"{name}: {args.practices} practices ({', '.join(map(str, SPEEDS_CPM))} cpm), "
           f"{elements} elements")
@@ -60,6 +63,9 @@ def run_server(name, args):
     print(f"  length error p99           {percentile(length_errors, 0.99) * 1000:.3f} ms")
     print(f"  onset error p99            {percentile(onset_errors, 0.99) * 1000:.3f} ms "
           "(after the constant latency)")
+    print(f"  constant latency           median {percentile(latencies, 0.5) * 1000:.1f} ms, "
+          f"from {percentile(latencies, 0) * 1000:.1f} to {percentile(latencies, 1) * 1000:.1f} ms "
+          "over the practices")
     sys.stdout.flush()
 
 

@@ -40,6 +40,8 @@ void addSessionOptions(CLI::App& command, SessionOptions& options, SessionExtras
         ->check(CLI::Range(std::int64_t{0}, kMaxSeed));
     command.add_flag("--trace-output", options.traceOutput,
                      "add the output-level operations to the timeline");
+    command.add_flag("--monotonic-origin", options.monotonicOrigin,
+                     "with the real clock: put the timeline's origin on CLOCK_MONOTONIC");
 }
 
 void finishSessionOptions(SessionOptions& options, const SessionExtras& extras) {

@@ -124,7 +124,11 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
         clock = virtual_clock.get();
     }
 
+    if (options.monotonicOrigin && !options.realClock)
+        return badArgument(err, "--monotonic-origin: needs --clock real or --audio");
     EventWriter events(events_stream, options.realClock);
+    // Lets a recording timed on the same clock be laid against the timeline.
+    if (options.monotonicOrigin) events.writeMonotonicOrigins(real_clock->monotonicZero());
     CliView view(err);
     PracticeChannel timeline(*clock, events, view, options.traceOutput,
                              options.realClock ? Handoff::Block : Handoff::Spin);

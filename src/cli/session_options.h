@@ -27,6 +27,7 @@ struct SessionOptions {
     bool audio = false;                             // --audio
     std::optional<std::uint32_t> seed;              // --seed N
     bool traceOutput = false;                       // --trace-output
+    bool monotonicOrigin = false;                   // --monotonic-origin
     StopSignals* stopSignals = nullptr; // not an option: the signals that press Stop, if any
 };
 

@@ -11,8 +11,12 @@ namespace tavy {
 namespace {
 
 constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
-// Periods kept queued on the server: enough that a wake-up a period late never runs it dry.
-constexpr int kQueuedPeriods = 3;
+// Periods kept queued on the server: on a busy machine a wake-up of the server's or of ours comes
+// tens of ms late now and then, and the stream must not run dry meanwhile (it plays a hole of
+// silence into the tone). Asked for in requests of several periods, so the server's own cycle
+// (PipeWire's quantum follows what its clients ask for) is not a few ms either.
+constexpr int kQueuedPeriods = 8;
+constexpr int kRequestPeriods = 2;
 // The longest wait for a sink to start playing the stream, and how long its timing reports then
 // take to settle.
 constexpr int kStartTimeoutMs = 3000;
@@ -123,8 +127,7 @@ bool PulseAudioDevice::connect(std::string& error) {
         return false;
 
     // PipeWire's pulse server (0.3) reports a latency that drifts from what it plays by a few ms
-    // a second, which would move the tones; SDL serves it, paced by its callbacks.
-    const char* server = pa_context_get_server(m_context);
+    // a second, so there the delay is counted from the room the server gives (see fill).
     pa_operation* info = pa_context_get_server_info(m_context, onServerInfo, this);
     if (!info) {
         error = contextError(m_context);
@@ -136,10 +139,6 @@ bool PulseAudioDevice::connect(std::string& error) {
     if (pa_operation_get_state(info) == PA_OPERATION_RUNNING) pa_operation_cancel(info);
     pa_operation_unref(info);
     if (!answered) return false;
-    if (m_server_is_pipewire) {
-        error = std::string("the sound server at ") + (server ? server : "?") + " is PipeWire's";
-        return false;
-    }
 
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(m_rate_hz), 2};
     m_stream = pa_stream_new(m_context, "Morse", &spec, nullptr);
@@ -157,7 +156,7 @@ bool PulseAudioDevice::connect(std::string& error) {
     // Whole periods are written, so playback starts at the first one rather than waiting for a
     // fill that a queue of whole periods might never reach.
     attr.prebuf = period_bytes;
-    attr.minreq = period_bytes;
+    attr.minreq = kRequestPeriods * period_bytes;
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
@@ -249,13 +248,7 @@ void PulseAudioDevice::fill() noexcept {
     if (!m_started) return;
     const auto period_bytes = static_cast<std::size_t>(m_period_frames) * kFrameBytes;
     while (pa_stream_writable_size(m_stream) >= period_bytes) {
-        // The server's own account of when the next frame written is heard: what is queued
-        // before it plus the sink's latency, so a late wake-up of this thread changes nothing.
-        pa_usec_t latency_us = 0;
-        int negative = 0;
-        m_output_delay_ns = pa_stream_get_latency(m_stream, &latency_us, &negative) == 0
-                                ? (negative ? 0 : static_cast<TimeNs>(latency_us) * 1000)
-                                : kUnknownDelayNs;
+        m_output_delay_ns = m_server_is_pipewire ? queuedBeforeNextNs() : serverLatencyNs();
         void* data = nullptr;
         std::size_t bytes = period_bytes;
         if (pa_stream_begin_write(m_stream, &data, &bytes) < 0 || !data || bytes < period_bytes) {
@@ -265,6 +258,18 @@ void PulseAudioDevice::fill() noexcept {
         m_renderer.renderAudio(static_cast<float*>(data), m_period_frames);
         pa_stream_write(m_stream, data, period_bytes, nullptr, 0, PA_SEEK_RELATIVE);
     }
+}
+
+TimeNs PulseAudioDevice::serverLatencyNs() noexcept {
+    pa_usec_t latency_us = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(m_stream, &latency_us, &negative) != 0) return kUnknownDelayNs;
+    return negative ? 0 : static_cast<TimeNs>(latency_us) * 1000;
+}
+
+TimeNs PulseAudioDevice::queuedBeforeNextNs() noexcept {
+    const auto writable = static_cast<std::int64_t>(pa_stream_writable_size(m_stream));
+    return m_queued_ns - writable / kFrameBytes * 1000 * kNsPerMs / m_rate_hz;
 }
 
 void PulseAudioDevice::onContextState(pa_context* context, void* user) {

@@ -1,13 +1,13 @@
 #pragma once
-// An audio output device on a PulseAudio server (not PipeWire's pulse server, whose latency reports
-// drift):
-// float stereo at a fixed rate, filled by a renderer in the stream's write callback, with the
-// server's own measure of when the frames written are heard.
+// An audio output device on a PulseAudio server or PipeWire's pulse server: float stereo at a
+// fixed rate, filled by a renderer in the stream's write callback, with a measure of when the
+// frames written are heard.
 //
-// Unlike SDL's stream, which keeps a single period queued and cannot say when a frame plays, this
-// one keeps a few periods queued (a late wake-up of the server or of us does not run it dry) and
-// tells the renderer how long until its next frame is heard (outputDelayNs), from the server's
-// timing reports.
+// Unlike SDL's stream, which keeps a single period queued (less than PipeWire's cycle asks for at
+// once, so it runs dry) and cannot say when a frame plays, this one keeps about 90 ms queued (a
+// late wake-up of the server or of us does not run it dry) and tells the renderer how long until
+// its next frame is heard (outputDelayNs): on PulseAudio from the server's timing reports, on
+// PipeWire, whose reports drift, from what is queued before the frame.
 //
 // Threads: open, start, failed and destruction on one ordinary thread; the renderer runs on the
 // stream's mainloop thread (libpulse's threaded mainloop) and must not allocate, lock or block.
@@ -54,6 +54,12 @@ private:
     bool connect(std::string& error);
     // Mainloop thread: renders whole periods while the server has room for them.
     void fill() noexcept;
+    // Mainloop thread: when the next frame written is heard, by the server's timing reports
+    // (what is queued before it plus the sink's latency).
+    TimeNs serverLatencyNs() noexcept;
+    // Mainloop thread: what is queued before the next frame written, counted from the room the
+    // server gives; the sink's steady latency is left out, and a wake-up's lateness with it.
+    TimeNs queuedBeforeNextNs() noexcept;
     // Holding the mainloop's lock: arms `m_waited` to be set after `ms` (the caller frees the
     // event).
     pa_time_event* armTimeout(int ms);

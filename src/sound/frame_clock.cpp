@@ -9,6 +9,11 @@ namespace {
 // Bandwidth of the loop: narrow, as a crystal's rate hardly moves, so that a woken thread's
 // jitter of a few ms moves the placement by a tenth of it; it still settles within a second.
 constexpr double kLoopBandwidthHz = 0.2;
+// The line is drawn from a single callback when it starts, a few ms off on a busy machine, and
+// the first element comes half a second later: until then the loop is wide, so it has settled
+// on the steady pace by the first element.
+constexpr double kLockingBandwidthHz = 2.0;
+constexpr double kLockingS = 0.4;
 // A callback this many periods after the line means the device stalled: follow it afresh.
 constexpr double kRestartPeriods = 4.0;
 // A callback this many periods before the line means the line was drawn through callbacks that
@@ -23,9 +28,14 @@ constexpr std::int64_t kNominalRateMilliHz = std::int64_t{kMixerRateHz} * 1000;
 FrameClock::FrameClock(int period_frames, TimeNs latency_ns, DevicePacing pacing)
     : m_period_frames(period_frames), m_latency_ns(latency_ns), m_pacing(pacing),
       m_nominal_period_ns(period_frames * kNsPerS / kMixerRateHz) {
-    const double omega = 2.0 * std::numbers::pi * kLoopBandwidthHz * m_nominal_period_ns / kNsPerS;
-    m_b = std::numbers::sqrt2 * omega;
-    m_c = omega * omega;
+    const auto gains = [this](double bandwidth_hz, double& b, double& c) {
+        const double omega = 2.0 * std::numbers::pi * bandwidth_hz * m_nominal_period_ns / kNsPerS;
+        b = std::numbers::sqrt2 * omega;
+        c = omega * omega;
+    };
+    gains(kLoopBandwidthHz, m_b, m_c);
+    gains(kLockingBandwidthHz, m_locking_b, m_locking_c);
+    m_locking_callbacks = static_cast<int>(kLockingS * kNsPerS / m_nominal_period_ns);
 }
 
 void FrameClock::restart(TimeNs now, std::int64_t first_frame) noexcept {
@@ -34,6 +44,7 @@ void FrameClock::restart(TimeNs now, std::int64_t first_frame) noexcept {
     m_period_ns = m_nominal_period_ns;
     m_t1 = m_t0 + m_period_ns;
     m_next_frame = first_frame + m_period_frames;
+    m_since_restart = 0;
 }
 
 FrameMap FrameClock::onCallback(TimeNs now, std::int64_t first_frame) noexcept {
@@ -45,9 +56,10 @@ FrameMap FrameClock::onCallback(TimeNs now, std::int64_t first_frame) noexcept {
         error < -kEarlyPeriods * m_period_ns) {
         restart(now, first_frame);
     } else {
+        const bool locking = ++m_since_restart < m_locking_callbacks;
         m_t0 = m_t1;
-        m_t1 += m_b * error + m_period_ns;
-        m_period_ns += m_c * error;
+        m_t1 += (locking ? m_locking_b : m_b) * error + m_period_ns;
+        m_period_ns += (locking ? m_locking_c : m_c) * error;
         m_next_frame = first_frame + m_period_frames;
     }
     const auto rate_mhz = std::llround(m_period_frames * kNsPerS * 1000.0 / (m_t1 - m_t0));

@@ -15,6 +15,9 @@
 // the line starts the line afresh from it, so the burst's last callback anchors the line and the
 // device is locked long before the practice's first element (half a second after opening).
 //
+// The loop is wide for the first 0.4 s after the line starts, so it has settled on the steady pace
+// before the practice's first element, and narrow after that.
+//
 // The latency covers one period (a command must be in the ring before the callback that renders
 // its frame starts) plus the callbacks' jitter.
 //
@@ -50,6 +53,10 @@ private:
     double m_nominal_period_ns;
     double m_b; // loop gains
     double m_c;
+    double m_locking_b; // wider, while the line locks after a start
+    double m_locking_c;
+    int m_locking_callbacks;
+    int m_since_restart = 0;
     bool m_started = false;
     std::int64_t m_next_frame = 0; // the frame the next callback should start at
     double m_t0 = 0;               // followed time of this callback's first frame

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"play", "--text", "E", "--set", "CrTime"}, "CrTime"},
         BadArguments{{"play", "--text", "かな"}, "--text"},
         BadArguments{{"play", "--text", "E", "--clock", "sundial"}, "--clock"},
+        BadArguments{{"play", "--text", "E", "--monotonic-origin"}, "--monotonic-origin"},
         BadArguments{{"play", "--text", "E", "--seed", "-1"}, "--seed"},
         BadArguments{{"play", "--mode", "9"}, "--mode"},
         BadArguments{{"play", "--mode", "2"}, "--stop-after"},

@@ -6,6 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <cstdint>
+
 namespace tavy::test {
 namespace {
 
@@ -38,6 +42,25 @@ TEST(CliTimelineThreaded, realClock_deliversEveryPostBetweenTheMarkers) {
         EXPECT_GE(event["t"].get<long>(), last);
         last = event["t"];
     }
+}
+
+TEST(CliTimelineThreaded, monotonicOrigin_placesTheTimelineOnTheSystemClock) {
+    const auto monotonic_ns = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    };
+    const std::int64_t before = monotonic_ns();
+    const CliRun run = runTavyCli(
+        {"play", "--text", "E", "--speed", "500", "--clock", "real", "--monotonic-origin"});
+    const std::int64_t after = monotonic_ns();
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_FALSE(run.events.empty());
+    const auto& origin = run.events.front();
+    EXPECT_EQ(origin["ev"], "origin");
+    EXPECT_EQ(origin["t"], 0);
+    EXPECT_GT(origin["monotonic_ns"].get<std::int64_t>(), before);
+    EXPECT_LT(origin["monotonic_ns"].get<std::int64_t>(), after);
 }
 
 TEST(CliTimelineThreaded, realClock_stopAfterEndsThePractice) {

@@ -1,9 +1,11 @@
 """One practice played through a sound server by tavy-cli, recorded from the sink's monitor, and
 its tones compared with the timeline and with the exact render of the same practice."""
 
+import json
 import os
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -30,22 +32,35 @@ def render(cli, workdir, text, speed, settings, env):
     return tone_timeline.find_tones(*tone_timeline.read_mono(wav))
 
 
-def play_and_record(server, cli, workdir, text, speed, settings=None, extra_env=None):
-    """Plays through `server` and returns (recorded tones, event tones, tavy-cli's stderr)."""
+def recorder_command(recording, timed):
+    if timed:
+        return [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                             "timed_recorder.py"),
+                f"--device={SINK}.monitor", f"--rate={RECORD_RATE}", recording]
+    # Fragments of 50 ms: PipeWire runs its whole graph at the shortest cycle a client asks for,
+    # and a recorder asking for 10 ms made the null sink's monitor drop a cycle now and then on a
+    # busy machine (a hole in the recording while the player's stream never ran dry).
+    return ["parecord", f"--device={SINK}.monitor", "--latency-msec=50", "--file-format=wav",
+            "--format=s16le", f"--rate={RECORD_RATE}", "--channels=1", recording]
+
+
+def play_and_record(server, cli, workdir, text, speed, settings=None, extra_env=None,
+                    timed=False):
+    """Plays through `server` and returns (recorded tones, event tones, tavy-cli's stderr). With
+    `timed`, the recording and the timeline are both placed on CLOCK_MONOTONIC, and the recorded
+    tones' times are the timeline's (so a tone's start less its onset is the latency)."""
     settings = settings or {}
     env = dict(server.env)
     env.update(extra_env or {})
     recording = os.path.join(workdir, "recording.wav")
     events = os.path.join(workdir, "events.jsonl")
-    recorder = subprocess.Popen(
-        ["parecord", f"--device={SINK}.monitor", "--latency-msec=10", "--file-format=wav",
-         "--format=s16le", f"--rate={RECORD_RATE}", "--channels=1", recording],
-        env=server.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    recorder = subprocess.Popen(recorder_command(recording, timed), env=server.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         time.sleep(0.5)  # the recorder's stream is running before the first tone
         played = subprocess.run([cli, *practice_args(text, speed, settings), "--audio",
-                                 "--events", events], env=env, capture_output=True, text=True,
-                                timeout=300)
+                                 "--events", events] + (["--monotonic-origin"] if timed else []),
+                                env=env, capture_output=True, text=True, timeout=300)
         time.sleep(RECORD_TAIL_S)
     finally:
         recorder.send_signal(signal.SIGINT)
@@ -55,15 +70,33 @@ def play_and_record(server, cli, workdir, text, speed, settings=None, extra_env=
     if recorder.returncode not in (0, -signal.SIGINT):
         raise RuntimeError(f"parecord ended with {recorder.returncode}: {recorder_err}")
     recorded = tone_timeline.find_tones(*tone_timeline.read_mono(recording))
+    if timed:
+        shift_s = (recording_start_ns(recording) - timeline_origin_ns(events)) / 1e9
+        recorded = [tone_timeline.Tone(t.start_s + shift_s, t.end_s + shift_s) for t in recorded]
     return recorded, tone_timeline.event_tones(events), played.stderr
 
 
-def measure(server, cli, text, speed, tolerance_s):
+def recording_start_ns(recording):
+    with open(recording + ".json", encoding="utf-8") as f:
+        return json.load(f)["first_frame_monotonic_ns"]
+
+
+def timeline_origin_ns(events):
+    with open(events, encoding="utf-8") as f:
+        for line in f:
+            event = json.loads(line)
+            if event.get("ev") == "origin":
+                return event["monotonic_ns"]
+    raise RuntimeError("the timeline has no origin on CLOCK_MONOTONIC")
+
+
+def measure(server, cli, text, speed, tolerance_s, timed=False):
     """Plays, records and renders one practice, each with settings of its own, and compares.
-    Returns (the comparison, the number of elements in the timeline, tavy-cli's stderr)."""
+    Returns (the comparison, the number of elements in the timeline, tavy-cli's stderr); with
+    `timed`, the comparison's latency is measured on CLOCK_MONOTONIC."""
     with tempfile.TemporaryDirectory(prefix="tavy-audio-") as work:
         config = {"XDG_CONFIG_HOME": os.path.join(work, "config")}
         recorded, events, stderr = play_and_record(server, cli, work, text, speed,
-                                                   extra_env=config)
+                                                   extra_env=config, timed=timed)
         reference = render(cli, work, text, speed, {}, dict(server.env, **config))
     return tone_timeline.compare(recorded, reference, events, tolerance_s), len(events), stderr

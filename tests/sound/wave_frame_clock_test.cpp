@@ -65,6 +65,25 @@ TEST(FrameClockTest, aCardWithItsOwnClock_isFollowedThroughTheCallbacksJitter) {
     EXPECT_NEAR((highest + lowest) / 2, -22, 3); // the average lateness: 1 ms
 }
 
+// The line starts from one callback (the last of a server's start-up burst), which on a busy
+// machine may come a few ms late; the practice's first element comes half a second later, and by
+// then a command must land where the settled line puts it.
+TEST(FrameClockTest, aLineStartedFromALateCallback_hasSettledByTheFirstElement) {
+    FrameClock clock(kPeriod, kLatency, DevicePacing::OwnClock);
+    SteadyCard card;
+    clock.onCallback(card.callbackNs(0) + 4 * kNsPerMs, 0);
+    const int lead_in = 22050 / 2 / kPeriod;
+    for (std::int64_t k = 1; k < lead_in; ++k)
+        clock.onCallback(card.callbackNs(k), k * kPeriod);
+    for (std::int64_t k = lead_in; k < lead_in + 200; ++k) {
+        const std::int64_t first = k * kPeriod;
+        const FrameMap map = clock.onCallback(card.callbackNs(k), first);
+        const auto t = static_cast<TimeNs>(SteadyCard::takesFrameAtNs(first)) - kLatency;
+        // The settled placement is the callbacks' average lateness (1 ms, 22 frames) early.
+        EXPECT_NEAR(map.frameAt(t) - first, -22, 11) << "callback " << k;
+    }
+}
+
 TEST(FrameClockTest, aCardThatStalled_isFollowedAfreshFromItsNextCallback) {
     FrameClock clock(kPeriod, kLatency, DevicePacing::OwnClock);
     SteadyCard card;

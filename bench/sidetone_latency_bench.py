@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Straight-key side tone through real sound servers: tavy-cli's send practice (decode --audio)
+keyed by a script on a private PulseAudio or PipeWire with a null sink, the sink's monitor
+recorded with the recording and the timeline both on CLOCK_MONOTONIC. Prints, per server, the
+latency from each key-down of the script to its tone in the recording, and the part of it before
+the tone is switched on (the ToneOn of the timeline); the rest is the audio path. Not a test: it
+asserts nothing.
+
+    sidetone_latency_bench.py --cli build/bin/tavy-cli --work build/sound-servers [--presses 40]
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e_audio"))
+
+import practice_recording  # noqa: E402
+import tone_timeline  # noqa: E402
+from sound_servers import make_server  # noqa: E402
+
+FIRST_PRESS_MS = 1000
+PRESS_MS = 150
+# Key-downs this far apart, and not on the 10 ms grid of the decoder's tick, so the tick's part
+# is spread over its whole period.
+SPACING_MS = 403
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(p * (len(ordered) - 1) + 0.5))]
+
+
+def run_server(name, args):
+    presses = [FIRST_PRESS_MS + k * SPACING_MS for k in range(args.presses)]
+    script = "".join(f"{t} 1\n{t + PRESS_MS} 0\n" for t in presses)
+    with make_server(name, args.work) as server, \
+            tempfile.TemporaryDirectory(prefix="tavy-sidetone-") as work:
+        keys = os.path.join(work, "keys.txt")
+        with open(keys, "w") as f:
+            f.write(script)
+        recording = os.path.join(work, "recording.wav")
+        events = os.path.join(work, "events.jsonl")
+        env = dict(server.env, XDG_CONFIG_HOME=os.path.join(work, "config"))
+        recorder = subprocess.Popen(practice_recording.recorder_command(recording, timed=True),
+                                    env=server.env, stdout=subprocess.DEVNULL)
+        try:
+            time.sleep(0.5)
+            subprocess.run([args.cli, "decode", "--keys", keys, "--tail", "1000", "--set",
+                            "SndSel=3", "--set", "DKMode=0", "--audio", "--monotonic-origin",
+                            "--events", events], env=env, check=True, capture_output=True,
+                           timeout=300)
+            time.sleep(practice_recording.RECORD_TAIL_S)
+        finally:
+            recorder.send_signal(signal.SIGINT)
+            recorder.wait(timeout=10)
+        shift_s = (practice_recording.recording_start_ns(recording) -
+                   practice_recording.timeline_origin_ns(events)) / 1e9
+        heard = [t.start_s + shift_s for t in
+                 tone_timeline.find_tones(*tone_timeline.read_mono(recording))]
+        switched = [on for on, _ in tone_timeline.event_tones(events)]
+    if len(heard) != len(presses) or len(switched) != len(presses):
+        print(f"{name}: {len(presses)} presses, {len(switched)} tones switched on, "
+              f"{len(heard)} heard: not comparable")
+        return
+    total = [h * 1000 - p for h, p in zip(heard, presses)]
+    tick = [s * 1000 - p for s, p in zip(switched, presses)]
+    print(f"{name}: {len(presses)} key-downs")
+    for label, values in (("key-down to tone heard", total), ("key-down to ToneOn", tick),
+                          ("ToneOn to tone heard", [a - b for a, b in zip(total, tick)])):
+        print(f"  {label:<24} median {percentile(values, 0.5):6.1f} ms, "
+              f"p95 {percentile(values, 0.95):6.1f} ms, max {max(values):6.1f} ms")
+    sys.stdout.flush()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--presses", type=int, default=40)
+    parser.add_argument("--servers", default="pulseaudio,pipewire")
+    args = parser.parse_args()
+    for name in args.servers.split(","):
+        run_server(name, args)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
