@@ -166,7 +166,8 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     };
     PracticeOutputs outputs(make_audio, speaker, *clock, timeline, &timeline);
     ScriptedKey key;
-    CliPracticeHost host(*settings, timeline, outputs, text, plan.keys.empty() ? nullptr : &key);
+    CliPracticeHost host(*settings, timeline, outputs, text, *clock,
+                         plan.keys.empty() ? nullptr : &key);
 
     // The timed actions: the script's key changes, then Stop (at one instant, key changes and Stop
     // come before the tick). A virtual run schedules them on the clock; the tone stream is built
@@ -184,6 +185,7 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     }
 
     // `thread` is set before its start, so before any action can use it.
+    host.preparePractice(plan.mode);
     thread = std::make_unique<ToneThread>(plan.mode, host, *clock, std::move(plan.run));
     thread->start();
     // A signal presses Stop; the run then ends and finishes its outputs as any stopped run does.

@@ -67,6 +67,9 @@ enum class SettingId : int {
     NoiseSnr,
     QsbDepth,
     QsbPeriod,
+    // The decoder of send practice with a straight key: 0 the built-in one, 1 the adaptive one
+    // (with the timing strip).
+    SendDecoder,
     Count
 };
 

@@ -27,6 +27,7 @@ constexpr std::array kJModeEntries{E{"欧文"}, E{"和文"}};
 constexpr std::array kSpacingModeEntries{E{"ファーンズワース（字間と語間）"},
                                          E{"ワーズワース（語間のみ）"}};
 constexpr std::array kNoiseModeEntries{E{"なし"}, E{"白色雑音"}, E{"帯域雑音（500Hz）"}};
+constexpr std::array kSendDecoderEntries{E{"内蔵"}, E{"手に合わせる（適応）"}};
 
 constexpr SettingSpec group(S id, E name, std::span<const E> entries, int def,
                             DynamicDefault dyn = DynamicDefault::None) {
@@ -145,6 +146,8 @@ constexpr std::array<SettingSpec, kSettingCount> kTable{{
     counter(S::NoiseSnr, "NoiseSnr", -10, 40, 10),
     optional(S::QsbDepth, "QsbDepth", 1, 30, 1),
     counter(S::QsbPeriod, "QsbPeriod", 2, 60, 10),
+    // The decoder of send practice with a straight key.
+    group(S::SendDecoder, "SendDecoder", kSendDecoderEntries, 0),
 }};
 
 constexpr bool rowsInIdOrder() {

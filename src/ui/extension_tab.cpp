@@ -58,6 +58,12 @@ ExtensionTab::ExtensionTab(SettingsModel& model, QWidget* parent)
         counter(S::QsbPeriod, QStringLiteral("フェージングの周期"), QStringLiteral(" 秒")));
     column->addWidget(band);
 
+    // The decoder of send practice with a straight key.
+    auto* decoder = new QGroupBox(QStringLiteral("送信練習（縦振キー）の解読"));
+    auto* decoderForm = new QFormLayout(decoder);
+    decoderForm->addRow(radioGroup(S::SendDecoder, QStringLiteral("解読方式")));
+    column->addWidget(decoder);
+
     column->addStretch(1);
     showModel();
 }

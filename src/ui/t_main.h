@@ -45,6 +45,8 @@ class SettingsModel;
 class TAboutBox;
 class TEditFile;
 class TEnv;
+class PracticeHistory;
+class TimingStrip;
 
 class TMain : public QMainWindow, public PracticeView {
     Q_OBJECT
@@ -102,6 +104,8 @@ public:
     void addMemoLine(std::string_view text) override;
     void setStatusPanel(int panel, std::string_view text) override;
     void showMessage(std::string_view text, std::string_view caption) override;
+    void elementMeasured(const MeasuredElement& element) override;
+    void sendingTimed(const SendingTimingSummary& summary) override;
 
     // --- State, for the key filter and tests.
     bool practiceRunning() const;
@@ -192,6 +196,8 @@ private:
     QPushButton* m_StartBtn = nullptr;
     QPushButton* m_StopBtn = nullptr;
     QPlainTextEdit* m_Memo = nullptr;
+    TimingStrip* m_TimingStrip = nullptr; // under the memo, with the adaptive decoder
+    PracticeHistory* m_History = nullptr; // the one writer of the practice history
     QLabel* m_Status[6] = {};
     QTimer m_Timer;
 
