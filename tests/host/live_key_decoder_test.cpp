@@ -85,10 +85,11 @@ TEST_F(LiveKeyDecoderTest, theStreamsSide_neverAllocates) {
 }
 
 // An edge stamped before the moment the stream's timer hands it over is read at its own time:
-// a gap of 110 ms (under the letter gap's threshold of 2 units) handed over 9 ms late still
+// a gap of 115 ms (under the letter gap's threshold of 2 units, 120 ms) handed over 9 ms late,
+// after the decoder's timer has passed that threshold, still
 // joins two dots into one letter.
 TEST_F(LiveKeyDecoderTest, edgesHandedOverLate_areReadAtTheirOwnTime) {
-    letter(1000 * kMs, "..", 9 * kMs, 110 * kMs);
+    letter(1000 * kMs, "..", 9 * kMs, 115 * kMs);
     moveTo(3000 * kMs);
     EXPECT_EQ(view.shown, "I ");
 }
