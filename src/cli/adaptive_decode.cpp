@@ -3,12 +3,12 @@
 #include "cli/exit_status.h"
 #include "cli/output_file.h"
 #include "engine/tone_params.h"
+#include "host/timing_fields.h"
 #include "settings/setting_table.h"
 #include "training/adaptive_decoder.h"
-#include "training/sending_timing.h"
+#include "training/sending_timing_tally.h"
 
 #include <charconv>
-#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -20,54 +20,36 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-double rounded(double value) {
-    return std::round(value * 1000.0) / 1000.0;
-}
-
 // The timeline of the decoder: one JSON object a line, `t` in whole ms from the script's start.
 class AdaptiveTimeline final : public AdaptiveDecoderSink {
 public:
     AdaptiveTimeline(std::ostream* out, bool timing) : m_out(out), m_timing(timing) {}
 
-    void postShow(std::uint32_t w, TimeNs t) noexcept override {
-        write({{"t", t / kNsPerMs}, {"ev", "show"}, {"w", w}});
-    }
+    void postShow(std::uint32_t w, TimeNs t) noexcept override { write(t, "show", {{"w", w}}); }
 
     void elementMeasured(const MeasuredElement& element) noexcept override {
         m_summary.add(element);
         if (!m_timing) return;
-        write({{"t", element.end / kNsPerMs},
-               {"ev", "element"},
-               {"el", keyedElementName(element.kind)},
-               {"ms", rounded(element.ms)},
-               {"units", rounded(element.units)}});
+        write(element.end, "element", elementFields(element));
     }
 
     void writeSummary(TimeNs t, double unit_ms) {
         if (!m_timing) return;
-        const SendingTimingSummary summary = m_summary.summary(unit_ms);
-        Json j{{"t", t / kNsPerMs}, {"ev", "timing"}, {"unit_ms", rounded(unit_ms)}};
-        for (int i = 0; i < kKeyedElementKinds; ++i) {
-            const auto kind = static_cast<KeyedElement>(i);
-            const ElementFigures& figures = summary.of(kind);
-            j[keyedElementName(kind)] = {{"count", figures.count},
-                                         {"mean_units", rounded(figures.mean_units)},
-                                         {"sd_units", rounded(figures.sd_units)}};
-        }
-        j["dash_dot_ratio"] = rounded(summary.dash_dot_ratio);
-        j["weight_percent"] = rounded(summary.weight_percent);
-        write(j);
+        write(t, "timing", timingFields(m_summary.summary(unit_ms)));
     }
 
 private:
-    void write(const Json& j) noexcept {
+    void write(TimeNs t, const char* ev, const Json& fields) noexcept {
         if (m_out == nullptr || !*m_out) return;
+        Json j{{"t", t / kNsPerMs}, {"ev", ev}};
+        for (const auto& [key, value] : fields.items())
+            j[key] = value;
         *m_out << j.dump() << '\n';
     }
 
     std::ostream* m_out;
     bool m_timing;
-    SendingTiming m_summary;
+    SendingTimingTally m_summary;
 };
 
 // The decoder's first guess of the unit: the --speed given, else its own (100 cpm).

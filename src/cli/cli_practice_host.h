@@ -14,8 +14,8 @@ class CliPracticeHost final : public ChannelPracticeHost {
 public:
     // `keyboard` may be null: no key contacts.
     CliPracticeHost(const SettingsModel& settings, PracticeChannel& timeline,
-                    PracticeOutputs& outputs, PracticeText& text, KeySource* keyboard)
-        : ChannelPracticeHost(settings, timeline, outputs, text), m_keyboard(keyboard) {}
+                    PracticeOutputs& outputs, PracticeText& text, Clock& clock, KeySource* keyboard)
+        : ChannelPracticeHost(settings, timeline, outputs, text, clock), m_keyboard(keyboard) {}
 
     std::unique_ptr<SerialLines> OpenRsDev() override { return nullptr; }
     int GetJoyId() override { return -1; }

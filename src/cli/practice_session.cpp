@@ -171,7 +171,8 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     };
     PracticeOutputs outputs(make_audio, speaker, *clock, timeline, &timeline);
     ScriptedKey key;
-    CliPracticeHost host(*settings, timeline, outputs, text, plan.keys.empty() ? nullptr : &key);
+    CliPracticeHost host(*settings, timeline, outputs, text, *clock,
+                         plan.keys.empty() ? nullptr : &key);
     // A lesson of random groups draws its characters alike: the command line keeps no history.
     if (plan.mode == kModeRandomGroups) host.setLessonDraw(lessonDrawOf(*settings, {}));
 
@@ -191,6 +192,7 @@ int runPracticeSession(const SessionOptions& options, const PreparePlan& prepare
     }
 
     // `thread` is set before its start, so before any action can use it.
+    host.preparePractice(plan.mode);
     thread = std::make_unique<ToneThread>(plan.mode, host, *clock, std::move(plan.run));
     thread->start();
     // A signal presses Stop; the run then ends and finishes its outputs as any stopped run does.

@@ -46,6 +46,16 @@ constexpr int STM_WABUN = 0x20;      // start in the Wabun alphabet
 constexpr int STM_AUTOSWITCH = 0x40; // the decoder switches alphabet on ﾎﾚ / ﾗﾀ
 constexpr int STM_KEYER = 0x80;      // electronic keyer instead of a straight key
 
+// Dots of silence before send practice's automatic line feed, by the SendAutoCR setting; 0 never.
+constexpr int autoCrDotsFor(int send_auto_cr) {
+    switch (send_auto_cr) {
+    case 1: return 10;
+    case 2: return 50;
+    case 3: return 100;
+    default: return 0;
+    }
+}
+
 // One Morse unit (one dot) in ms at a speed in characters per minute. PARIS and its word space are
 // 50 units, so a speed of s characters per minute is s / 5 words per minute.
 constexpr unsigned unitMsForSpeed(int speed_cpm) {

@@ -16,16 +16,6 @@ constexpr unsigned kDecodeResolutionMs = 5;
 // Finish polls the stream this often.
 constexpr int kFinishPollMs = 100;
 
-// Dot-lengths of silence before the decoder's automatic line feed, by the SendAutoCR setting.
-int autoCrDotsFor(int send_auto_cr) {
-    switch (send_auto_cr) {
-    case 1: return 10;
-    case 2: return 50;
-    case 3: return 100;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 TONESTM::TONESTM(int mode, const ToneParams& params, int joy_id, SerialLines* com_port, int flags,

@@ -1,5 +1,7 @@
 #include "host/event_writer.h"
 
+#include "host/timing_fields.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -42,6 +44,14 @@ void EventWriter::rts(TimeNs t, bool on) {
 
 void EventWriter::out(TimeNs t, std::string_view op, std::span<const int> args) {
     write(t, "out", {{"op", op}, {"args", Json(std::vector<int>(args.begin(), args.end()))}});
+}
+
+void EventWriter::element(const MeasuredElement& element) {
+    write(element.end, "element", elementFields(element));
+}
+
+void EventWriter::timing(TimeNs t, const SendingTimingSummary& summary) {
+    write(t, "timing", timingFields(summary));
 }
 
 void EventWriter::write(TimeNs t, const char* ev, Json fields) {

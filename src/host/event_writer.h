@@ -11,6 +11,8 @@
 // so the practices, and events measured outside the program, share one time axis.
 
 #include "engine/clock.h"
+#include "training/adaptive_decoder.h"
+#include "training/sending_timing_summary.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
@@ -48,6 +50,9 @@ public:
     void message(TimeNs t, std::string_view text);
     void rts(TimeNs t, bool on);
     void out(TimeNs t, std::string_view op, std::span<const int> args);
+    // The sending feedback (see timing_fields.h).
+    void element(const MeasuredElement& element);
+    void timing(TimeNs t, const SendingTimingSummary& summary);
 
     // The host has written what it had for now: a live timeline flushes it.
     void endBatch();

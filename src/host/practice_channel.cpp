@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -85,6 +86,20 @@ void PracticeChannel::out(TimeNs t, const char* op, int argc, const int* argv) n
     push(post, PostWake::Later);
 }
 
+void PracticeChannel::elementMeasured(const MeasuredElement& element) noexcept {
+    PracticePost post;
+    post.kind = PracticePost::Kind::Element;
+    post.t = element.end;
+    post.w = static_cast<std::uint32_t>(element.kind);
+    // Whole microseconds and thousandths of a unit: the timeline's 0.001 rounding, in an int.
+    // A key held for longer than half an hour is held at that length.
+    constexpr double kMostThousandths = 2e9;
+    post.argv[0] = static_cast<int>(std::lround(std::min(element.ms * 1000.0, kMostThousandths)));
+    post.argv[1] =
+        static_cast<int>(std::lround(std::min(element.units * 1000.0, kMostThousandths)));
+    push(post);
+}
+
 void PracticeChannel::callOnMain(std::function<void(TimeNs)> call) {
     if (std::this_thread::get_id() == m_main_thread) {
         call(m_clock.now());
@@ -122,6 +137,13 @@ void PracticeChannel::setStatusPanel(int panel, std::string_view text) {
     callOnMain([this, panel, status = std::string(text)](TimeNs t) {
         m_events.status(t, panel, status);
         m_view.setStatusPanel(panel, status);
+    });
+}
+
+void PracticeChannel::sendingTimed(const SendingTimingSummary& summary) {
+    callOnMain([this, summary](TimeNs t) {
+        m_events.timing(t, summary);
+        m_view.sendingTimed(summary);
     });
 }
 
@@ -201,6 +223,13 @@ void PracticeChannel::apply(const PracticePost& post) {
     case PracticePost::Kind::Out:
         m_events.out(post.t, post.op, std::span<const int>(post.argv.data(), post.argc));
         break;
+    case PracticePost::Kind::Element: {
+        const MeasuredElement element{static_cast<KeyedElement>(post.w), post.t,
+                                      post.argv[0] / 1000.0, post.argv[1] / 1000.0};
+        m_events.element(element);
+        m_view.elementMeasured(element);
+        break;
+    }
     case PracticePost::Kind::Call: {
         // The call runs unlocked: it may open a modal box whose nested event loop applies the
         // posts that follow (never another call: the caller still holds m_caller_mutex).

@@ -16,8 +16,10 @@
 // nothing is ever dropped there.
 //
 // Thread contract:
-//   timer thread          - postShowChar, tone, rts, out (lock-free, no allocation);
-//   practice thread       - addMemoLine, setStatusPanel, showMessage, setOrigin, practiceDone,
+//   timer thread          - postShowChar, tone, rts, out, elementMeasured (lock-free, no
+//                           allocation);
+//   practice thread       - addMemoLine, setStatusPanel, sendingTimed, showMessage, setOrigin,
+//                           practiceDone,
 //                           waitUntilDrained (blocking);
 //   main thread           - construction, consumeUntilDone (a blocking consumer: tavy-cli) or
 //                           applyReady on each wake-up of wakeFd (an event loop: the window),
@@ -54,14 +56,14 @@ namespace tavy {
 
 // One item of the channel. Trivially copyable, built on the timer thread without allocation.
 struct PracticePost {
-    enum class Kind : std::uint8_t { Show, Tone, Rts, Out, Call, Done };
+    enum class Kind : std::uint8_t { Show, Tone, Rts, Out, Element, Call, Done };
     Kind kind = Kind::Show;
-    bool on = false;     // Tone, Rts
-    std::uint32_t w = 0; // Show: wParam; Tone: the tone kind
-    TimeNs t = 0;        // clock time
-    const char* op = ""; // Out: a string literal
-    int argc = 0;        // Out
-    std::array<int, 4> argv{};
+    bool on = false;           // Tone, Rts
+    std::uint32_t w = 0;       // Show: wParam; Tone: the tone kind; Element: the KeyedElement
+    TimeNs t = 0;              // clock time
+    const char* op = "";       // Out: a string literal
+    int argc = 0;              // Out
+    std::array<int, 4> argv{}; // Out; Element: its length in us and in thousandths of a unit
 };
 
 // Sized for a real-time run: at 500 characters per minute a tick comes every 12 ms with at most a
@@ -93,11 +95,15 @@ public:
     void tone(TimeNs t, bool on, int kind) noexcept override;
     void rts(TimeNs t, bool on) noexcept override;
     void out(TimeNs t, const char* op, int argc, const int* argv) noexcept override;
+    // The decoder thread of send practice: an element the adaptive decoder measured.
+    void elementMeasured(const MeasuredElement& element) noexcept;
 
     // Synchronous calls (see the thread contract).
     void showMessage(std::string_view text, std::string_view caption = {}) override;
     void addMemoLine(std::string_view text);
     void setStatusPanel(int panel, std::string_view text);
+    // The summary of a send practice's keying, at its end.
+    void sendingTimed(const SendingTimingSummary& summary);
     // The tone stream was built at clock time t: the timeline's 0.
     void setOrigin(TimeNs t);
     // The practice has ended; the main thread's consumeUntilDone returns after it.

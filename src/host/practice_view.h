@@ -3,6 +3,9 @@
 // program, the memo file and standard error in tavy-cli. The practice channel calls it on the
 // main thread, in the order the practice produced its posts and calls.
 
+#include "training/adaptive_decoder.h"
+#include "training/sending_timing_summary.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +24,10 @@ public:
     // A message box; returns when the user has closed it. `caption` is "Error" for the sound
     // outputs, empty for the program's own messages.
     virtual void showMessage(std::string_view text, std::string_view caption) = 0;
+    // Send practice with the adaptive decoder: an element it measured, and the summary of the
+    // practice's sending at its end.
+    virtual void elementMeasured(const MeasuredElement& /*element*/) {}
+    virtual void sendingTimed(const SendingTimingSummary& /*summary*/) {}
 };
 
 } // namespace tavy

@@ -63,6 +63,9 @@ public:
     // The tone stream is built and set up; its timer starts as soon as this returns, and t (taken
     // just before the call) is the origin of the practice's timeline.
     virtual void streamBuilt(TimeNs t) = 0;
+    // The tone stream has stopped at t: its timers have taken their last tick, and the practice's
+    // closing lines come next.
+    virtual void streamFinished(TimeNs /*t*/) {}
 
     // --- Randomness and the practice text.
     // The next draw of the program-wide shuffle picker for the range n.

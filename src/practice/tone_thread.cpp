@@ -91,6 +91,7 @@ void ToneThread::Execute() {
             }
         } while (m_loop);
         m_MeasuredMs.store(static_cast<int>(m_ActiveStream->Finish()), std::memory_order_release);
+        m_host.streamFinished(m_clock.now());
     } else {
         showMessage(output_error);
     }

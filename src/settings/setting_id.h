@@ -78,6 +78,9 @@ enum class SettingId : int {
     Lesson,
     LessonOrder,
     LessonChars,
+    // The decoder of send practice with a straight key: 0 the built-in one, 1 the adaptive one
+    // (with the timing strip).
+    SendDecoder,
     Count
 };
 

@@ -28,6 +28,7 @@ constexpr std::array kSpacingModeEntries{E{"ファーンズワース（字間と
                                          E{"ワーズワース（語間のみ）"}};
 constexpr std::array kNoiseModeEntries{E{"なし"}, E{"白色雑音"}, E{"帯域雑音（500Hz）"}};
 constexpr std::array kLessonOrderEntries{E{"コッホ順（欧文・和文）"}, E{"自分で決めた順"}};
+constexpr std::array kSendDecoderEntries{E{"内蔵"}, E{"手に合わせる（適応）"}};
 
 constexpr SettingSpec group(S id, E name, std::span<const E> entries, int def,
                             DynamicDefault dyn = DynamicDefault::None) {
@@ -161,6 +162,8 @@ constexpr std::array<SettingSpec, kSettingCount> kTable{{
     optional(S::Lesson, "Lesson", 1, 48, 1),
     group(S::LessonOrder, "LessonOrder", kLessonOrderEntries, 0),
     text(S::LessonChars, "LessonChars", ""),
+    // The decoder of send practice with a straight key.
+    group(S::SendDecoder, "SendDecoder", kSendDecoderEntries, 0),
 }};
 
 constexpr bool rowsInIdOrder() {

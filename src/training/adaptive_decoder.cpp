@@ -34,7 +34,8 @@ AdaptiveDecoder::AdaptiveDecoder(const AdaptiveDecoderConfig& config, AdaptiveDe
     : m_config(config), m_sink(sink),
       m_marks(config.first_unit_ms, kDashDots * config.first_unit_ms),
       m_gaps(config.first_unit_ms, kLetterGapDots * config.first_unit_ms),
-      m_words(kLetterGapDots * config.first_unit_ms, kWordGapDots * config.first_unit_ms) {}
+      m_words(kLetterGapDots * config.first_unit_ms, kWordGapDots * config.first_unit_ms),
+      m_wabun(config.wabun) {}
 
 void AdaptiveDecoder::keyDown(TimeNs t) {
     if (m_down) return;
@@ -118,9 +119,17 @@ std::uint32_t AdaptiveDecoder::patternOf(int from, int to, int flipped) const {
 }
 
 bool AdaptiveDecoder::postPattern(std::uint32_t pattern, TimeNs t) {
-    const CodeEntry* entry = FindByPattern(tableFor(m_config.wabun), pattern);
+    const CodeEntry* entry = FindByPattern(tableFor(m_wabun), pattern);
     if (entry == nullptr) return false;
     forEachShown(*entry, [&](std::uint32_t value) { m_sink.postShow(value, t); });
+    if (!m_config.auto_switch) return true;
+    if (m_wabun && entry->Code == kCodeRaTa) {
+        m_wabun = false;
+        m_sink.postShow(showchar::kLatinNow, t);
+    } else if (!m_wabun && entry->Code == kCodeHoRe) {
+        m_wabun = true;
+        m_sink.postShow(showchar::kWabunNow, t);
+    }
     return true;
 }
 
@@ -139,7 +148,7 @@ void AdaptiveDecoder::completeCharacter(TimeNs t) {
     int best_split = -1;
     const auto valid = [&](int from, int to, int flip) {
         return to - from <= kMaxElements &&
-               FindByPattern(tableFor(m_config.wabun), patternOf(from, to, flip)) != nullptr;
+               FindByPattern(tableFor(m_wabun), patternOf(from, to, flip)) != nullptr;
     };
     if (count <= kMaxElements) {
         for (int i = 0; i < count; ++i) {

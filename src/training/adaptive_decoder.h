@@ -2,7 +2,8 @@
 // A straight-key decoder that follows a human hand. It takes the key's edges with their own
 // timestamps (no sampling tick), learns the dot and the dash, the gap inside a character, the
 // letter gap and the word gap from the sender as they come, and posts characters as the
-// send-practice decoder does (a prosign as "[", its two letters, "]"; a word gap as a space).
+// send-practice decoder does (a prosign as "[", its two letters, "]"; a word gap as a space; with
+// the automatic switch, "\\" or "^" after ﾎﾚ or ﾗﾀ).
 //
 //   - A mark is a dash when it is longer than the midpoint of the learnt dot and dash; a gap
 //     ends the character when the silence passes the midpoint of the learnt element and letter
@@ -51,7 +52,8 @@ public:
 
 struct AdaptiveDecoderConfig {
     double first_unit_ms = 60.0; // the guess until the hand shows its speed (100 cpm)
-    bool wabun = false;          // the table the characters are looked up in
+    bool wabun = false;          // the table the characters are looked up in at the start
+    bool auto_switch = false; // switch the alphabet on ﾎﾚ (to Wabun) and ﾗﾀ (back to Latin)
 };
 
 class AdaptiveDecoder {
@@ -66,6 +68,10 @@ public:
     void advanceTo(TimeNs t);
     // The end of the session at `t`: a character still open is completed.
     void finish(TimeNs t);
+
+    // The table the next characters are looked up in (the alphabet switch keys).
+    void setWabun(bool wabun) { m_wabun = wabun; }
+    bool wabun() const { return m_wabun; }
 
     // The learnt unit: half of the hand's dot cycle.
     double unitMs() const { return (m_marks.low() + m_gaps.low()) / 2; }
@@ -86,6 +92,7 @@ private:
     TwoClusters m_gaps;  // element gap, letter gap
     TwoClusters m_words; // letter gap, word gap
 
+    bool m_wabun;
     bool m_down = false;
     bool m_seen_up = false; // a key-up happened: the silence since m_up_t is a gap
     TimeNs m_down_t = 0;

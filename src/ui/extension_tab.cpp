@@ -86,6 +86,11 @@ ExtensionTab::ExtensionTab(SettingsModel& model, QWidget* parent)
     copyForm->addRow(QStringLiteral("自分で決めた順："),
                      textField(S::LessonChars, QStringLiteral("自分で決めた文字の順")));
     column->addWidget(copy);
+    // The decoder of send practice with a straight key.
+    auto* decoder = new QGroupBox(QStringLiteral("送信練習（縦振キー）の解読"));
+    auto* decoderForm = new QFormLayout(decoder);
+    decoderForm->addRow(radioGroup(S::SendDecoder, QStringLiteral("解読方式")));
+    column->addWidget(decoder);
 
     column->addStretch(1);
     showModel();

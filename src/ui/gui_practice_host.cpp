@@ -19,7 +19,7 @@ GuiPracticeDevices::GuiPracticeDevices(PracticeView& view, EventWriter& events)
 GuiPracticeHost::GuiPracticeHost(SettingsModel& settings, PracticeText& text, PracticeView& view,
                                  EventWriter& events, QObject* parent)
     : QObject(parent), GuiPracticeDevices(view, events),
-      ChannelPracticeHost(settings, channel, *outputs, text), m_settings(settings),
+      ChannelPracticeHost(settings, channel, *outputs, text, clock), m_settings(settings),
       m_wake(channel.wakeFd(), QSocketNotifier::Read) {
     connect(&m_wake, &QSocketNotifier::activated, this, [this] { applyPosts(); });
 }
@@ -38,6 +38,7 @@ GuiPracticeHost::~GuiPracticeHost() {
 bool GuiPracticeHost::startPractice(int mode, std::function<void()> done) {
     if (m_thread) return false;
     m_done = std::move(done);
+    preparePractice(mode);
     m_thread = std::make_unique<ToneThread>(mode, *this, clock);
     m_thread->start();
     return true;

@@ -10,12 +10,14 @@
 #include "sound/gm_names.h"
 #include "ui/gui_practice_host.h"
 #include "ui/key_filter.h"
+#include "ui/practice_history.h"
 #include "ui/program_identity.h"
 #include "ui/radio_group.h"
 #include "ui/statistics_window.h"
 #include "ui/t_about_box.h"
 #include "ui/t_edit_file.h"
 #include "ui/t_env.h"
+#include "ui/timing_strip.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -134,7 +136,14 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), m_messages(this) {
     m_Memo->setReadOnly(true);
     // The caret shows where the next character goes, as in an edit control.
     m_Memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    body->addWidget(m_Memo, 1);
+    auto* memo_column = new QVBoxLayout;
+    memo_column->setContentsMargins(0, 0, 0, 0);
+    memo_column->setSpacing(0);
+    memo_column->addWidget(m_Memo, 1);
+    m_TimingStrip = new TimingStrip(central);
+    m_History = new PracticeHistory(this);
+    memo_column->addWidget(m_TimingStrip);
+    body->addLayout(memo_column, 1);
     buildCopyBox(*body);
     body->addWidget(buildRightPanel());
     layout->addLayout(body, 1);
@@ -735,6 +744,21 @@ void TMain::addMemoLine(std::string_view text) {
 
 void TMain::setStatusPanel(int panel, std::string_view text) {
     if (panel >= 0 && panel < 6) m_Status[panel]->setText(fromUtf8(text));
+}
+
+void TMain::elementMeasured(const MeasuredElement& element) {
+    m_TimingStrip->addElement(element);
+}
+
+void TMain::sendingTimed(const SendingTimingSummary& summary) {
+    m_TimingStrip->showSummary(summary);
+    // A practice without a single mark measured nothing of the hand.
+    if (summary.of(KeyedElement::Dot).count + summary.of(KeyedElement::Dash).count == 0) return;
+    const auto duration = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - m_StartTime);
+    m_History->append(sendingPracticeRecord(
+        summary, m_settings->value(SettingId::ToneSpdExe),
+        QDateTime::currentDateTime().addMSecs(-duration.count()), duration.count()));
 }
 
 void TMain::showMessage(std::string_view text, std::string_view caption) {

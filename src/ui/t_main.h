@@ -41,7 +41,6 @@ namespace tavy {
 class CopyBox;
 class EventWriter;
 class GuiPracticeHost;
-class HistoryWriter;
 struct PracticeRecord;
 class KeyFilter;
 class RadioGroup;
@@ -49,6 +48,8 @@ class SettingsModel;
 class TAboutBox;
 class TEditFile;
 class TEnv;
+class PracticeHistory;
+class TimingStrip;
 
 class TMain : public QMainWindow, public PracticeView {
     Q_OBJECT
@@ -106,6 +107,8 @@ public:
     void addMemoLine(std::string_view text) override;
     void setStatusPanel(int panel, std::string_view text) override;
     void showMessage(std::string_view text, std::string_view caption) override;
+    void elementMeasured(const MeasuredElement& element) override;
+    void sendingTimed(const SendingTimingSummary& summary) override;
 
     // --- State, for the key filter and tests.
     bool practiceRunning() const;
@@ -213,6 +216,8 @@ private:
     QPushButton* m_StopBtn = nullptr;
     QPlainTextEdit* m_Memo = nullptr;
     CopyBox* m_CopyBox = nullptr;
+    TimingStrip* m_TimingStrip = nullptr; // under the memo, with the adaptive decoder
+    PracticeHistory* m_History = nullptr; // the one writer of the practice history
     QLabel* m_Status[6] = {};
     QTimer m_Timer;
 
@@ -232,7 +237,6 @@ private:
     SettingsModel* m_settings = nullptr;
     MessageBoxSink m_messages;
     std::unique_ptr<GuiPracticeHost> m_host;
-    std::unique_ptr<HistoryWriter> m_history; // from the first record on
     std::unique_ptr<KeyFilter> m_keys;
     std::deque<std::uint16_t> m_pendingKeys;
     QTimer m_keyRetry;

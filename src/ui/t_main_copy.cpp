@@ -5,7 +5,6 @@
 
 #include "history/history_statistics.h"
 #include "history/history_store.h"
-#include "history/history_writer.h"
 #include "history/lesson_plan.h"
 #include "history/lesson_settings.h"
 #include "practice/practice_memo.h"
@@ -15,6 +14,7 @@
 #include "ui/copy_box.h"
 #include "ui/gui_practice_host.h"
 #include "ui/key_filter.h"
+#include "ui/practice_history.h"
 #include "ui/t_env.h"
 
 #include <QBoxLayout>
@@ -117,16 +117,7 @@ void TMain::copyPracticeEnded() {
 }
 
 void TMain::recordPractice(const PracticeRecord& record, double accuracy_percent) {
-    if (!m_history) {
-        // The writer's thread reports; the message box opens on this one.
-        m_history = std::make_unique<HistoryWriter>(
-            HistoryStore::defaultPath(), [this](const QString& message) {
-                QMetaObject::invokeMethod(
-                    this, [this, message] { showMessage(message.toStdString(), {}); },
-                    Qt::QueuedConnection);
-            });
-    }
-    m_history->append(record);
+    m_History->append(record);
     offerNextLesson(record.mode, accuracy_percent);
 }
 
@@ -150,9 +141,7 @@ void TMain::offerNextLesson(int mode, double accuracy_percent) {
 }
 
 void TMain::closeHistory() {
-    if (!m_history) return;
-    if (!m_history->flush()) showMessage("練習の記録の一部を保存できませんでした。", {});
-    m_history.reset();
+    if (!m_History->flush()) showMessage("練習の記録の一部を保存できませんでした。", {});
 }
 
 } // namespace tavy

@@ -4,7 +4,7 @@
 
 #include "keyed_hand_support.h"
 #include "training/adaptive_decoder.h"
-#include "training/sending_timing.h"
+#include "training/sending_timing_tally.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ public:
     std::string text;
     std::vector<TimeNs> show_times;
     std::vector<MeasuredElement> elements;
-    SendingTiming timing;
+    SendingTimingTally timing;
 };
 
 // Decodes the keyed text; the session ends 10 s after the last edge.
@@ -151,7 +151,7 @@ TEST(AdaptiveDecoder, prosignIsPostedInBrackets_inTheWabunTableToo) {
     EXPECT_EQ(wabun.text, std::string("\xD2 \xC0 ")); // ﾒ (-...-) and ﾀ
 }
 
-TEST(SendingTiming, measuresEveryElementInTheLearntUnit) {
+TEST(SendingTimingTally, measuresEveryElementInTheLearntUnit) {
     Recorder recorder;
     decode(test::keyText("A", Hand{}), recorder);
     ASSERT_EQ(recorder.elements.size(), 3u);
@@ -162,7 +162,7 @@ TEST(SendingTiming, measuresEveryElementInTheLearntUnit) {
     EXPECT_NEAR(recorder.elements[2].units, 3.0, 0.01);
 }
 
-TEST(SendingTiming, summaryShowsAHeavyHandsRatioWeightAndSpacing) {
+TEST(SendingTimingTally, summaryShowsAHeavyHandsRatioWeightAndSpacing) {
     // Dots 1.3, dashes 3.9, element gaps 0.7: the unit is (1.3 + 0.7) / 2 = 1, the dash/dot
     // ratio 3 and the weight 65 %; letter gaps scatter, word gaps do not.
     Hand hand{.dot = 1.3, .dash = 3.9, .element_gap = 0.7};

@@ -56,6 +56,8 @@ class Session:
             "DISPLAY": ":" + number,
             "XDG_RUNTIME_DIR": self.runtime,
             "XDG_CONFIG_HOME": self.config,
+            # The practice history goes to the session's folder, never the user's.
+            "XDG_DATA_HOME": os.path.join(self.dir, "data"),
             "SDL_AUDIODRIVER": "dummy",
             "QT_QPA_PLATFORM": "xcb",
             "LANG": "ja_JP.UTF-8",
@@ -565,6 +567,33 @@ def case_copy_box_scored_into_history(s):
             raise Failure("%d of the copied H R H R matched" % matches)
     finally:
         db.close()
+
+
+def case_send_practice_adaptive_decoder(s):
+    # A straight key (Shift) read by the decoder that learns the hand, with its timing strip.
+    s.settings(QUIET)
+    with open(os.path.join(s.config, "TESSIL", "TAVY.conf"), "a") as conf:
+        conf.write("[EXT]\nSendDecoder=1\n")
+    _, timeline = s.start_tavy()
+    s.focus(s.window(MAIN_TITLE))
+    set_speed(s, 40)  # the decoder's first guess: 150 ms a unit
+    s.key("Tab", "Tab", "Right", "Return")  # memo, practice mode; 送信
+    timeline.wait_line(";***Start***")
+    time.sleep(1.0)
+    # "TEST" keyed at 150 ms a unit: a dash of 3 units, dots of 1, gaps of 1 and 3.
+    s.paddles([("Shift_L", 0.45, 0.45), ("Shift_L", 0.15, 0.45), ("Shift_L", 0.15, 0.15),
+               ("Shift_L", 0.15, 0.15), ("Shift_L", 0.15, 0.45), ("Shift_L", 0.45, 1.5)])
+    wait_for(lambda: "TEST" in timeline.shown_text().replace(" ", "").replace("\n", ""), 10,
+             "decoded TEST, got " + repr(timeline.shown_text()))
+    elements = [e for e in timeline.events() if e["ev"] == "element"]
+    marks = [e for e in elements if e["el"] in ("dot", "dash")]
+    if [e["el"] for e in marks] != ["dash", "dot", "dot", "dot", "dot", "dash"]:
+        raise Failure("the marks measured: %r" % [e["el"] for e in marks])
+    s.key("Escape")
+    timeline.wait_line(";***Abort***")
+    summary = [e for e in timeline.events() if e["ev"] == "timing"]
+    if len(summary) != 1 or not 2.0 < summary[0]["dash_dot_ratio"] < 4.0:
+        raise Failure("the practice's timing summary: %r" % summary)
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

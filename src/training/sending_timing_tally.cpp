@@ -1,18 +1,19 @@
-#include "training/sending_timing.h"
+#include "training/sending_timing_tally.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavy {
 
-void SendingTiming::add(const MeasuredElement& element) {
+void SendingTimingTally::add(const MeasuredElement& element) {
     Sums& s = m_sums[static_cast<std::size_t>(element.kind)];
     ++s.count;
     s.sum += element.ms;
     s.squares += element.ms * element.ms;
 }
 
-SendingTimingSummary SendingTiming::summary(double unit_ms) const {
+SendingTimingSummary SendingTimingTally::summary(double unit_ms) const {
     SendingTimingSummary out;
     out.unit_ms = unit_ms;
     if (unit_ms <= 0) return out;
@@ -28,6 +29,21 @@ SendingTimingSummary SendingTiming::summary(double unit_ms) const {
     const double gap = out.of(KeyedElement::ElementGap).mean_units;
     if (dot > 0 && dash > 0) out.dash_dot_ratio = dash / dot;
     if (dot > 0 && gap > 0) out.weight_percent = 100.0 * dot / (dot + gap);
+    // Each gap's squared distance from its ideal length I, summed from the sums of its kind:
+    // sum((ms/u - I)^2) = squares/u^2 - 2 I sum/u + n I^2.
+    constexpr std::array<std::pair<KeyedElement, double>, 3> kIdealGaps{
+        {{KeyedElement::ElementGap, 1.0},
+         {KeyedElement::LetterGap, 3.0},
+         {KeyedElement::WordGap, 7.0}}};
+    double squared_distance = 0;
+    int gaps = 0;
+    for (const auto& [kind, ideal] : kIdealGaps) {
+        const Sums& s = m_sums[static_cast<std::size_t>(kind)];
+        squared_distance +=
+            s.squares / (unit_ms * unit_ms) - 2 * ideal * s.sum / unit_ms + s.count * ideal * ideal;
+        gaps += s.count;
+    }
+    if (gaps > 0) out.spacing_spread_units = std::sqrt(std::max(0.0, squared_distance / gaps));
     return out;
 }
 
