@@ -33,6 +33,8 @@ struct ToneParams {
     int QsbDepth = 0;           // dB; 0 no fading
     int QsbPeriod = 10;         // s
     std::uint32_t BandSeed = 1; // the noise's and the fading's seed
+    // Send practice with a straight key: the side tone follows the key's edges as they happen.
+    bool InstantSideTone = false;
 };
 
 // Constructor flags of the tone stream; other bits are ignored.

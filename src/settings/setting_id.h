@@ -67,6 +67,8 @@ enum class SettingId : int {
     NoiseSnr,
     QsbDepth,
     QsbPeriod,
+    // Instant side tone: the straight key's side tone follows the key's edges as they happen.
+    InstantSideTone,
     Count
 };
 

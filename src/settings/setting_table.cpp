@@ -145,6 +145,9 @@ constexpr std::array<SettingSpec, kSettingCount> kTable{{
     counter(S::NoiseSnr, "NoiseSnr", -10, 40, 10),
     optional(S::QsbDepth, "QsbDepth", 1, 30, 1),
     counter(S::QsbPeriod, "QsbPeriod", 2, 60, 10),
+    // Instant side tone: the straight key's side tone switches at each key edge as it happens,
+    // not at the decoder's next 10 ms tick.
+    flag(S::InstantSideTone, "InstantSideTone", false),
 }};
 
 constexpr bool rowsInIdOrder() {

@@ -4,6 +4,7 @@
 #include "settings/settings_model.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -57,6 +58,13 @@ ExtensionTab::ExtensionTab(SettingsModel& model, QWidget* parent)
         QStringLiteral("フェージング周期："),
         counter(S::QsbPeriod, QStringLiteral("フェージングの周期"), QStringLiteral(" 秒")));
     column->addWidget(band);
+
+    // Instant side tone.
+    auto* sideTone = new QGroupBox(QStringLiteral("送信練習の側音"));
+    auto* sideToneRows = new QVBoxLayout(sideTone);
+    sideToneRows->addWidget(
+        checkBox(S::InstantSideTone, QStringLiteral("縦振れ電鍵の側音をキーに即座に追従させる")));
+    column->addWidget(sideTone);
 
     column->addStretch(1);
     showModel();
@@ -120,6 +128,15 @@ QWidget* ExtensionTab::radioGroup(SettingId id, const QString& title) {
     return box;
 }
 
+QWidget* ExtensionTab::checkBox(SettingId id, const QString& caption) {
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(settingSpec(id).name.data());
+    box->setAccessibleName(caption);
+    connect(box, &QCheckBox::toggled, this, [this, id](bool on) { edit(id, on ? 1 : 0); });
+    m_bound.push_back({id, box});
+    return box;
+}
+
 void ExtensionTab::edit(SettingId id, int value) {
     m_model.setValue(id, value);
     // The model may have moved the value to its step or turned the feature off.
@@ -140,6 +157,8 @@ void ExtensionTab::showModel() {
             edge->setValue(value / kEdgeTenthsPerMs);
         } else if (auto* spin = qobject_cast<QSpinBox*>(bound.control)) {
             spin->setValue(value);
+        } else if (auto* box = qobject_cast<QCheckBox*>(bound.control)) {
+            box->setChecked(value != 0);
         }
         bound.control->setEnabled(m_model.controlEnabled(bound.id));
     }

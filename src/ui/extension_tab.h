@@ -41,6 +41,7 @@ private:
     QSpinBox* counter(SettingId id, const QString& accessible_name, const QString& suffix);
     QWidget* optionalCounter(SettingId id, const QString& accessible_name, const QString& suffix);
     QWidget* radioGroup(SettingId id, const QString& title);
+    QWidget* checkBox(SettingId id, const QString& caption);
     void edit(SettingId id, int value);
 
     SettingsModel& m_model;
