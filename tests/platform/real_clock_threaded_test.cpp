@@ -158,13 +158,13 @@ TEST(PeriodicTimer, ticksNeverBeforeTheirDeadlines) {
 // not moved (the first is a long way off), and a stop ends the long wait too.
 TEST(RealClock, wakeableTimer_runsItsWakeOnItsThread_betweenTicks) {
     RealClock clock;
-    struct Probe {
+    struct WakeProbe {
         std::atomic<int> ticks{0}, wakes{0};
         std::atomic<std::thread::id> wake_thread{};
     } probe;
-    const TimerCallback tick = [](unsigned, void* user) { static_cast<Probe*>(user)->ticks++; };
+    const TimerCallback tick = [](unsigned, void* user) { static_cast<WakeProbe*>(user)->ticks++; };
     const TimerCallback wake = [](unsigned, void* user) {
-        auto* p = static_cast<Probe*>(user);
+        auto* p = static_cast<WakeProbe*>(user);
         p->wake_thread.store(std::this_thread::get_id());
         p->wakes++;
     };
