@@ -12,7 +12,7 @@ struct KeyEdge {
 };
 
 // Hears every key edge of send practice, on the decoder's timer thread, in time order. Must not
-// allocate, lock or block.
+// allocate, lock or block. (A source's lane is a sink too, called on the source's own thread.)
 class KeyEdgeSink {
 public:
     virtual ~KeyEdgeSink() = default;
