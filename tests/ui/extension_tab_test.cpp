@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +72,16 @@ TEST_F(ExtensionTabTest, arrowsStepThroughOffAndTheRange_asTheModelKeepsIt) {
     control<QRadioButton>("NoiseMode_1")->click();
     EXPECT_EQ(env->model().value(S::NoiseMode), 1);
     EXPECT_TRUE(snr->isEnabled());
+}
+
+TEST_F(ExtensionTabTest, instantSideToneBox_switchesTheSetting_offAtFirst) {
+    auto* box = control<QCheckBox>("InstantSideTone");
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(box->accessibleName(), QStringLiteral("縦振れ電鍵の側音をキーに即座に追従させる"));
+    box->click();
+    EXPECT_EQ(env->model().value(S::InstantSideTone), 1);
+    box->click();
+    EXPECT_EQ(env->model().value(S::InstantSideTone), 0);
 }
 
 TEST_F(ExtensionTabTest, anEditHere_isOfferedForSaving_andCancelUndoesIt) {
