@@ -38,6 +38,8 @@ struct ToneParams {
     int DriftHz = 0;            // the farthest the pitch wanders; 0 steady
     int DriftPeriod = 60;       // s
     std::uint32_t BandSeed = 1; // the seed of the noise, fading, QRM and drift
+    // Send practice with a straight key: the side tone follows the key's edges as they happen.
+    bool InstantSideTone = false;
 };
 
 // Constructor flags of the tone stream; other bits are ignored.

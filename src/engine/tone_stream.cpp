@@ -29,7 +29,8 @@ TONESTM::TONESTM(int mode, const ToneParams& params, int joy_id, SerialLines* co
       m_spacing(m_UnitMs, params.SpeedCpm, m_sendPractice ? 0 : params.EffectiveCpm,
                 static_cast<SpacingMode>(params.SpacingMode)),
       m_decoder(DecoderConfig{m_UnitMs, m_Keyer, m_CodeDisp, m_AutoSwitch, m_AutoCrDots},
-                programDotHistory()) {
+                programDotHistory()),
+      m_InstantSideTone(params.InstantSideTone), m_edges(links.clock) {
     Clock& clock = m_links.clock;
     m_TimerRes =
         std::clamp(std::max(m_UnitMs / 2, 2u), clock.minResolutionMs(), clock.maxResolutionMs());
@@ -47,8 +48,17 @@ void TONESTM::start() {
         // DTR is the key's supply; the contacts are then read on DSR and CTS. It stays raised until
         // the practice thread closes the port.
         if (m_ComPort != nullptr) m_ComPort->setDtr(true);
-        m_TimerId =
-            clock.startTimer(kDecodePeriodMs, kDecodeResolutionMs, &TONESTM::onDecodeTimer, this);
+        m_edgeTone = startEdgeSources();
+        if (m_edgeTone) {
+            m_lastTickNs = clock.now(); // the contacts held at the start count from here
+            m_TimerId =
+                clock.startWakeableTimer(kDecodePeriodMs, kDecodeResolutionMs,
+                                         &TONESTM::onDecodeTimer, &TONESTM::onDecodeWake, this);
+            m_edges.wakes(m_TimerId);
+        } else {
+            m_TimerId = clock.startTimer(kDecodePeriodMs, kDecodeResolutionMs,
+                                         &TONESTM::onDecodeTimer, this);
+        }
     }
     // With no timer nothing will ever take End, so the stream must not count as running.
     m_Running.store(m_TimerId != 0, std::memory_order_release);
@@ -58,6 +68,8 @@ TONESTM::~TONESTM() {
     // The timer goes before the output: a callback still running must never reach a released
     // output. Normally Finish has already seen the timer stop itself.
     if (running()) m_links.clock.killTimer(m_TimerId);
+    // No source reports into the merge any more once it is gone.
+    m_edges.stop();
     m_output.reset();
 }
 

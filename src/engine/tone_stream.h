@@ -25,6 +25,7 @@
 #include "engine/engine_trace.h"
 #include "engine/key_decoder.h"
 #include "engine/key_edge.h"
+#include "engine/key_edge_merge.h"
 #include "engine/key_source.h"
 #include "engine/keying_step.h"
 #include "engine/lingbuf.h"
@@ -100,6 +101,8 @@ public:
     // The timer callbacks as the clock calls them (the user pointer is the stream).
     static void onKeyingTimer(unsigned timer_id, void* user);
     static void onDecodeTimer(unsigned timer_id, void* user);
+    // The decoder's timer woken by a key edge between its ticks.
+    static void onDecodeWake(unsigned timer_id, void* user);
 
     bool running() const { return m_Running.load(std::memory_order_acquire); }
     bool wabun() const { return m_Wabun.load(std::memory_order_relaxed); }
@@ -126,9 +129,20 @@ private:
     Carried carryOut(const KeyingStep& step, unsigned timer_id, TimeNs t);
 
     void decodeTick(unsigned timer_id);
-    // The decoder's view of the stream.
-    void sideToneOn(TimeNs t) noexcept override { ToneOn(kToneKeyHeld, t); }
-    void sideToneOff(TimeNs t) noexcept override { ToneOff(kToneKeyHeld, t); }
+    // Starts the sources' edge reports when the side tone follows them (instant side tone with a
+    // straight key, and every source in use reports its edges); true when it does.
+    bool startEdgeSources();
+    // The edges reported so far: the key-edge sink hears them, and with the instant side tone they
+    // switch it at their own times.
+    void takeEdges();
+    // The decoder's view of the stream. With the instant side tone the edges switch the tone and
+    // the decoder's own switching is not heard.
+    void sideToneOn(TimeNs t) noexcept override {
+        if (!m_edgeTone) ToneOn(kToneKeyHeld, t);
+    }
+    void sideToneOff(TimeNs t) noexcept override {
+        if (!m_edgeTone) ToneOff(kToneKeyHeld, t);
+    }
     void postShow(std::uint32_t w, TimeNs t) noexcept override { post(w, t); }
     bool inWabun() const noexcept override { return wabun(); }
     void setWabun(bool wabun) noexcept override { m_Wabun.store(wabun, std::memory_order_relaxed); }
@@ -168,6 +182,13 @@ private:
 
     // Send practice: the decoder (timer thread only).
     KeyDecoder m_decoder;
+    // Instant side tone: the sources' edges (merged on the timer thread), whether they switch the
+    // tone (set before the timer starts), the tone's state by them and the last tick's time.
+    const bool m_InstantSideTone;
+    KeyEdgeMerge m_edges;
+    bool m_edgeTone = false;
+    bool m_edgeToneOn = false;
+    TimeNs m_lastTickNs = 0;
 };
 
 } // namespace tavy

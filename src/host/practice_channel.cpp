@@ -97,7 +97,8 @@ void PracticeChannel::elementMeasured(const MeasuredElement& element) noexcept {
     post.argv[0] = static_cast<int>(std::lround(std::min(element.ms * 1000.0, kMostThousandths)));
     post.argv[1] =
         static_cast<int>(std::lround(std::min(element.units * 1000.0, kMostThousandths)));
-    push(post);
+    // The timing strip draws each element as it is keyed.
+    push(post, PostWake::Now);
 }
 
 void PracticeChannel::callOnMain(std::function<void(TimeNs)> call) {

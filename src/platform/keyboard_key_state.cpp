@@ -12,6 +12,10 @@ constexpr std::uint32_t kDotKeys = bit(ModifierKey::ShiftLeft) | bit(ModifierKey
                                    bit(ModifierKey::AltLeft) | bit(ModifierKey::AltRight);
 constexpr std::uint32_t kDashKeys = bit(ModifierKey::CtrlLeft) | bit(ModifierKey::CtrlRight);
 
+int contactsOf(std::uint32_t down) {
+    return ((down & kDotKeys) != 0 ? KEY_DOT : 0) | ((down & kDashKeys) != 0 ? KEY_DASH : 0);
+}
+
 } // namespace
 
 std::optional<ModifierKey> modifierKeyOfKeysym(std::uint32_t keysym) noexcept {
@@ -27,28 +31,34 @@ std::optional<ModifierKey> modifierKeyOfKeysym(std::uint32_t keysym) noexcept {
     }
 }
 
+void KeyboardKeyState::change(std::uint32_t before, std::uint32_t after) noexcept {
+    if (contactsOf(before) != contactsOf(after)) m_edges.report(contactsOf(after));
+}
+
 void KeyboardKeyState::keyEvent(ModifierKey key, bool down, bool auto_repeat) noexcept {
     if (auto_repeat) return;
-    if (down)
-        m_down.fetch_or(bit(key), std::memory_order_relaxed);
-    else
-        m_down.fetch_and(~bit(key), std::memory_order_relaxed);
+    if (down) {
+        const std::uint32_t before = m_down.fetch_or(bit(key), std::memory_order_relaxed);
+        change(before, before | bit(key));
+    } else {
+        const std::uint32_t before = m_down.fetch_and(~bit(key), std::memory_order_relaxed);
+        change(before, before & ~bit(key));
+    }
 }
 
 void KeyboardKeyState::focusLost() noexcept {
-    m_down.store(0, std::memory_order_relaxed);
+    change(m_down.exchange(0, std::memory_order_relaxed), 0);
 }
 
 void KeyboardKeyState::setContacts(int contacts) noexcept {
     std::uint32_t down = 0;
     if (contacts & KEY_DOT) down |= bit(ModifierKey::ShiftLeft);
     if (contacts & KEY_DASH) down |= bit(ModifierKey::CtrlLeft);
-    m_down.store(down, std::memory_order_relaxed);
+    change(m_down.exchange(down, std::memory_order_relaxed), down);
 }
 
 int KeyboardKeyState::readKey() noexcept {
-    const std::uint32_t down = m_down.load(std::memory_order_relaxed);
-    return ((down & kDotKeys) != 0 ? KEY_DOT : 0) | ((down & kDashKeys) != 0 ? KEY_DASH : 0);
+    return contactsOf(m_down.load(std::memory_order_relaxed));
 }
 
 } // namespace tavy

@@ -4,19 +4,18 @@
 #include <ctime>
 #include <system_error>
 
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace tavy {
 
 namespace {
 
 constexpr TimeNs kNsPerS = 1'000'000'000;
-
-// A wait longer than this is cut into slices, so that a stop from another thread ends the thread
-// within one slice even at 1.2 s periods. Periods up to this long sleep in one piece.
-constexpr TimeNs kStopCheckNs = 50 * kNsPerMs;
 
 // Behind the grid by more than this (a suspend, a debugger), the timer skips the missed ticks.
 constexpr TimeNs kRejoinGridNs = 1 * kNsPerS;
@@ -42,9 +41,9 @@ void sleepUntilNs(TimeNs deadline_ns) noexcept {
 }
 
 PeriodicTimer::PeriodicTimer(unsigned id, unsigned period_ms, unsigned /*resolution_ms*/,
-                             TimerCallback callback, void* user)
+                             TimerCallback callback, void* user, TimerCallback on_wake)
     : m_id(id), m_period_ns(static_cast<TimeNs>(period_ms) * kNsPerMs), m_callback(callback),
-      m_user(user) {}
+      m_user(user), m_wake(on_wake) {}
 
 PeriodicTimer::~PeriodicTimer() {
     stop();
@@ -70,17 +69,39 @@ void PeriodicTimer::stop() {
     m_stop.store(true, std::memory_order_release);
     // From the callback the loop ends when the callback returns; a thread cannot join itself.
     if (t_current == this) return;
+    interruptWait();
     if (m_thread.joinable()) m_thread.join();
 }
 
-bool PeriodicTimer::sleepUntil(TimeNs deadline_ns) const noexcept {
+void PeriodicTimer::wake() noexcept {
+    if (m_wake != nullptr) interruptWait();
+}
+
+void PeriodicTimer::interruptWait() noexcept {
+    m_wakes.fetch_add(1, std::memory_order_release);
+    syscall(SYS_futex, &m_wakes, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+bool PeriodicTimer::waitUntil(TimeNs deadline_ns) noexcept {
+    static_assert(sizeof(m_wakes) == sizeof(std::uint32_t) &&
+                      decltype(m_wakes)::is_always_lock_free,
+                  "the wake counter is a futex word");
+    const timespec deadline{static_cast<time_t>(deadline_ns / kNsPerS),
+                            static_cast<long>(deadline_ns % kNsPerS)};
     for (;;) {
         if (m_stop.load(std::memory_order_acquire)) return false;
-        const TimeNs now_ns = monotonicNs();
-        if (now_ns >= deadline_ns) return true;
-        const TimeNs wake_ns =
-            deadline_ns - now_ns > kStopCheckNs ? now_ns + kStopCheckNs : deadline_ns;
-        sleepUntilNs(wake_ns);
+        // A wake that came while the thread was busy (a tick included) runs first.
+        if (const std::uint32_t now = m_wakes.load(std::memory_order_acquire); now != m_seenWakes) {
+            m_seenWakes = now;
+            if (m_wake != nullptr) m_wake(m_id, m_user);
+            continue;
+        }
+        if (monotonicNs() >= deadline_ns) return true;
+        // Sleeps while the word still holds what was seen, up to the deadline (an absolute
+        // CLOCK_MONOTONIC time for FUTEX_WAIT_BITSET). A wake or stop after the load changed the
+        // word, so the wait returns at once and nothing is missed.
+        syscall(SYS_futex, &m_wakes, FUTEX_WAIT_BITSET_PRIVATE, m_seenWakes, &deadline, nullptr,
+                FUTEX_BITSET_MATCH_ANY);
     }
 }
 
@@ -96,7 +117,7 @@ void PeriodicTimer::run() noexcept {
     }
 
     TimeNs deadline_ns = m_start_ns + m_period_ns;
-    while (sleepUntil(deadline_ns)) {
+    while (waitUntil(deadline_ns)) {
         m_callback(m_id, m_user);
         deadline_ns += m_period_ns;
         const TimeNs behind_ns = monotonicNs() - deadline_ns;

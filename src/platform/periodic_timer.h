@@ -6,17 +6,24 @@
 // its grid instead of bursting). The thread asks for SCHED_FIFO and runs at ordinary priority, with
 // the finest timer slack, when the system refuses.
 //
+// A timer given a wake callback can also be woken between its ticks (`wake`, from any thread):
+// the thread's wait for the next deadline is a futex wait with that deadline, which a wake (or a
+// stop) ends at once; the wake callback runs and the wait goes on to the same deadline, so the
+// ticks keep their grid. Wakes asked for while the wake callback runs make one more run.
+//
 // Thread contract:
 //   - start, the destructor: the owner's thread.
 //   - stop: the timer's own callback (no tick after this one, returns at once, no join) or any
 //   other
 //     thread (returns when the callback no longer runs and the thread has ended).
-//   - running, realtime, startNs, id: any thread.
+//   - wake, running, realtime, startNs, id: any thread (wake is lock-free: an atomic and a futex
+//     wake-up).
 // The tick loop never allocates.
 
 #include "engine/clock.h"
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 namespace tavy {
@@ -31,8 +38,9 @@ class PeriodicTimer {
 public:
     // The resolution is kept for the interface: the Linux timer is finer than any resolution a
     // caller asks for, so every timer gets the finest.
+    // `on_wake` nullptr: the timer only ticks.
     PeriodicTimer(unsigned id, unsigned period_ms, unsigned resolution_ms, TimerCallback callback,
-                  void* user);
+                  void* user, TimerCallback on_wake = nullptr);
     ~PeriodicTimer();
     PeriodicTimer(const PeriodicTimer&) = delete;
     PeriodicTimer& operator=(const PeriodicTimer&) = delete;
@@ -41,6 +49,7 @@ public:
     // created. Call once.
     bool start();
     void stop();
+    void wake() noexcept;
 
     // The thread still ticks (false after a stop, including one from the callback).
     bool running() const noexcept { return !m_stop.load(std::memory_order_acquire); }
@@ -55,15 +64,23 @@ public:
 
 private:
     void run() noexcept;
-    bool sleepUntil(TimeNs deadline_ns) const noexcept;
+    // Waits until the deadline; false when the timer stopped meanwhile. Runs the wake callback for
+    // each wake that comes first.
+    bool waitUntil(TimeNs deadline_ns) noexcept;
+    // Ends the thread's wait (a futex wake-up on m_wakes).
+    void interruptWait() noexcept;
 
     const unsigned m_id;
     const TimeNs m_period_ns;
     const TimerCallback m_callback;
     void* const m_user;
+    const TimerCallback m_wake;
     TimeNs m_start_ns = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_realtime{false};
+    // Bumped by every wake and stop; the thread waits on it as a futex word.
+    std::atomic<std::uint32_t> m_wakes{0};
+    std::uint32_t m_seenWakes = 0; // the count the thread has answered (timer thread only)
     std::thread m_thread;
 };
 

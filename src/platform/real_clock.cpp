@@ -40,14 +40,26 @@ std::vector<std::unique_ptr<PeriodicTimer>> RealClock::takeStopped() {
 
 unsigned RealClock::startTimer(unsigned period_ms, unsigned resolution_ms, TimerCallback callback,
                                void* user) {
+    return startWakeableTimer(period_ms, resolution_ms, callback, nullptr, user);
+}
+
+unsigned RealClock::startWakeableTimer(unsigned period_ms, unsigned resolution_ms,
+                                       TimerCallback callback, TimerCallback wake, void* user) {
     takeStopped(); // joined as the result goes out of scope
     unsigned id = g_next_timer_id.fetch_add(1, std::memory_order_relaxed);
     if (id == 0) id = g_next_timer_id.fetch_add(1, std::memory_order_relaxed); // 0 means failure
-    auto timer = std::make_unique<PeriodicTimer>(id, period_ms, resolution_ms, callback, user);
+    auto timer =
+        std::make_unique<PeriodicTimer>(id, period_ms, resolution_ms, callback, user, wake);
     if (!timer->start()) return 0;
     std::lock_guard lock(m_mutex);
     m_timers.push_back(std::move(timer));
     return id;
+}
+
+void RealClock::wakeTimer(unsigned timer_id) noexcept {
+    std::lock_guard lock(m_mutex);
+    for (const auto& timer : m_timers)
+        if (timer->id() == timer_id) timer->wake();
 }
 
 void RealClock::killTimer(unsigned timer_id) {

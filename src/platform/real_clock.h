@@ -29,6 +29,11 @@ public:
     void sleepMs(int ms) override;
     unsigned startTimer(unsigned period_ms, unsigned resolution_ms, TimerCallback callback,
                         void* user) override;
+    unsigned startWakeableTimer(unsigned period_ms, unsigned resolution_ms, TimerCallback tick,
+                                TimerCallback wake, void* user) override;
+    // Takes the timers' lock for a moment: from threads that may wait that long (never a timer
+    // callback).
+    void wakeTimer(unsigned timer_id) noexcept override;
     void killTimer(unsigned timer_id) override;
 
 private:

@@ -68,7 +68,8 @@ void SdlJoystickKeys::poll() noexcept {
             if (SDL_JoystickGetButton(m_joystick, 0) != 0) contacts |= KEY_DOT;
             if (SDL_JoystickGetButton(m_joystick, 1) != 0) contacts |= KEY_DASH;
         }
-        m_contacts.store(contacts, std::memory_order_relaxed);
+        if (m_contacts.exchange(contacts, std::memory_order_relaxed) != contacts)
+            m_edges.report(contacts);
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
 }

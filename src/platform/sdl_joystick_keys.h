@@ -7,7 +7,7 @@
 // its own, from start() on, that updates SDL and reads buttons 1 and 2 (SDL's 0 and 1) every
 // kPollMs into an atomic; readKey only loads that atomic (no contacts before start). The poll adds
 // at most kPollMs to the key's latency. A joystick that cannot be opened or that goes away gives no
-// contacts.
+// contacts. With edge reports started, the poller reports each change of the buttons it sees.
 //
 // The survey lists the joysticks that answer, by their SDL device index, the id the entries of the
 // JoyDev list carry (device_entry.h) and `GetJoyId` reads back.
@@ -15,6 +15,8 @@
 // Thread contract: construction, start, destruction and surveyJoysticks on ordinary threads
 // (practice or main); readKey on the timer thread, lock-free.
 
+#include "engine/key_edge.h"
+#include "engine/key_edge_reporter.h"
 #include "engine/key_source.h"
 #include "platform/device_survey.h"
 
@@ -49,7 +51,7 @@ std::vector<JoystickFinding> surveyJoysticks();
 // list shows) or no entry is chosen (a position outside the list).
 int GetJoyId(int joy_count, const std::vector<std::string>& joy_dev_entries, int joy_dev) noexcept;
 
-class SdlJoystickKeys final : public KeySource {
+class SdlJoystickKeys final : public KeySource, private KeyEdgeSource {
 public:
     static constexpr int kPollMs = 2;
 
@@ -65,8 +67,12 @@ public:
     void start();
 
     int readKey() noexcept override { return m_contacts.load(std::memory_order_relaxed); }
+    KeyEdgeSource* edgeSource() noexcept override { return this; }
 
 private:
+    void startEdges(KeyEdgeSink& lane, const Clock& clock) override { m_edges.start(lane, clock); }
+    void stopEdges() noexcept override { m_edges.stop(); }
+    int contactsNow() noexcept override { return readKey(); }
     void poll() noexcept;
 
     SdlJoystickSubsystem m_sdl;
@@ -74,6 +80,7 @@ private:
     std::atomic<int> m_contacts{0};
     std::atomic<bool> m_stop{false};
     std::thread m_poller;
+    KeyEdgeReporter m_edges;
 };
 
 } // namespace tavy

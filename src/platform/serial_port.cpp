@@ -1,5 +1,7 @@
 #include "platform/serial_port.h"
 
+#include "engine/key_source.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
@@ -34,6 +36,16 @@ public:
     }
     bool getLines(int& tiocm_bits) noexcept override {
         return ::ioctl(m_fd, TIOCMGET, &tiocm_bits) == 0;
+    }
+    LineWait waitLines(int tiocm_bits) noexcept override {
+        if (::ioctl(m_fd, TIOCMIWAIT, tiocm_bits) == 0) return LineWait::Changed;
+        switch (errno) {
+        case EINTR: return LineWait::Interrupted;
+        case EINVAL:
+        case ENOTTY:
+        case ENOSYS: return LineWait::Unsupported;
+        default: return LineWait::Failed;
+        }
     }
 
 private:
@@ -111,6 +123,12 @@ bool SerialPort::modemStatus(std::uint32_t& bits) noexcept {
     if (!m_control->getLines(lines)) return false;
     bits = ((lines & TIOCM_DSR) != 0 ? MS_DSR_ON : 0) | ((lines & TIOCM_CTS) != 0 ? MS_CTS_ON : 0);
     return true;
+}
+
+int SerialPort::contactsNow() noexcept {
+    std::uint32_t bits = 0;
+    if (!modemStatus(bits)) return 0;
+    return ((bits & MS_DSR_ON) != 0 ? KEY_DOT : 0) | ((bits & MS_CTS_ON) != 0 ? KEY_DASH : 0);
 }
 
 std::unique_ptr<SerialPort> OpenRsDev(const std::vector<SerialPortFinding>& ports, int rs_dev) {

@@ -23,6 +23,22 @@ unsigned VirtualClock::startTimer(unsigned period_ms, unsigned /*resolution_ms*/
     return id;
 }
 
+unsigned VirtualClock::startWakeableTimer(unsigned period_ms, unsigned resolution_ms,
+                                          TimerCallback tick, TimerCallback wake, void* user) {
+    const unsigned id = startTimer(period_ms, resolution_ms, tick, user);
+    if (id == 0) return 0;
+    std::lock_guard lock(m_mutex);
+    for (Timer& timer : m_timers)
+        if (timer.id == id) timer.wake = wake;
+    return id;
+}
+
+void VirtualClock::wakeTimer(unsigned timer_id) noexcept {
+    std::lock_guard lock(m_mutex);
+    for (Timer& timer : m_timers)
+        if (timer.id == timer_id && timer.wake != nullptr) timer.woken = true;
+}
+
 void VirtualClock::killTimer(unsigned timer_id) {
     std::unique_lock lock(m_mutex);
     std::erase_if(m_timers, [timer_id](const Timer& timer) { return timer.id == timer_id; });
@@ -62,6 +78,14 @@ bool VirtualClock::takeDue(Step& step, TimeNs& next_ns) {
     if (action_ns <= t) { // actions come before ticks at the same instant
         step.action = std::move(first_action->second);
         m_actions.erase(first_action);
+        return true;
+    }
+    for (Timer& timer : m_timers) {
+        if (!timer.woken) continue;
+        timer.woken = false;
+        step.tick = timer;
+        step.tick.callback = timer.wake;
+        m_running_timer = timer.id;
         return true;
     }
     if (tick_ns <= t) {

@@ -5,8 +5,11 @@
 // (`sleepMs`) or a driver calls `advanceTo`. Moving to a wake-up time runs every item due up to it,
 // in time order, on the thread that sleeps; at one instant the order is
 //   1. scheduled actions (`at`: key changes, Stop), in the order they were scheduled,
-//   2. timer ticks, in the order the timers were started,
-//   3. the sleeper's wake-up.
+//   2. the wakes of woken timers (`wakeTimer`), in the order the timers were started,
+//   3. timer ticks, in the order the timers were started,
+//   4. the sleeper's wake-up.
+// A wake asked for by an action runs at the action's instant, so a key edge scheduled at t is seen
+// at t exactly.
 // A timer of period P started at T0 ticks at T0 + P, T0 + 2P, ... Runs are deterministic and far
 // faster than real time.
 //
@@ -15,7 +18,8 @@
 //     ticks, the actions, the drain gate and the advance hook all run on it, so nothing of them
 //     runs at the same time as the sleeper's own work;
 //   - callbacks and actions (on the sleeping thread): now, startTimer, killTimer, at;
-//   - any thread: now, at, startTimer, killTimer (a kill from a thread other than the sleeper's
+//   - any thread: now, at, startTimer, wakeTimer, killTimer (a kill from a thread other than the
+//   sleeper's
 //     waits until the killed timer's callback is no longer running);
 //   - set-up, before time moves: setAdvanceHook, setDrainGate.
 // One thread at a time sleeps on the clock.
@@ -48,6 +52,10 @@ public:
     // Period 0 cannot tick and gives id 0. The resolution changes nothing here: ticks are exact.
     unsigned startTimer(unsigned period_ms, unsigned resolution_ms, TimerCallback callback,
                         void* user) override;
+    unsigned startWakeableTimer(unsigned period_ms, unsigned resolution_ms, TimerCallback tick,
+                                TimerCallback wake, void* user) override;
+    // The wake runs at the current instant (or the next step of the clock when time is not moving).
+    void wakeTimer(unsigned timer_id) noexcept override;
     void killTimer(unsigned timer_id) override;
 
     // Schedules an action at time t. An action for a time already passed runs at the next step of
@@ -73,6 +81,8 @@ private:
         TimeNs next_ns;
         TimerCallback callback;
         void* user;
+        TimerCallback wake = nullptr;
+        bool woken = false;
     };
     // What runs next at the current instant, taken under the lock; it runs without the lock.
     struct Step {

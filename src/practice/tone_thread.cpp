@@ -141,6 +141,7 @@ void ToneThread::readParameters() {
     m_params.ToneEdge = setting(SettingId::ToneEdge);
     m_params.EffectiveCpm = setting(SettingId::EffSpd);
     m_params.SpacingMode = setting(SettingId::SpacingMode);
+    m_params.InstantSideTone = setting(SettingId::InstantSideTone) != 0;
     // The air's noise and fading reach what is received, never the side tone of one's own keying.
     if (m_Mode != kModeSendPractice) {
         m_params.NoiseMode = setting(SettingId::NoiseMode);

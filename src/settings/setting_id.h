@@ -81,6 +81,8 @@ enum class SettingId : int {
     // The decoder of send practice with a straight key: 0 the built-in one, 1 the adaptive one
     // (with the timing strip).
     SendDecoder,
+    // Instant side tone: the straight key's side tone follows the key's edges as they happen.
+    InstantSideTone,
     Count
 };
 

@@ -164,6 +164,9 @@ constexpr std::array<SettingSpec, kSettingCount> kTable{{
     text(S::LessonChars, "LessonChars", ""),
     // The decoder of send practice with a straight key.
     group(S::SendDecoder, "SendDecoder", kSendDecoderEntries, 0),
+    // Instant side tone: the straight key's side tone switches at each key edge as it happens,
+    // not at the decoder's next 10 ms tick.
+    flag(S::InstantSideTone, "InstantSideTone", false),
 }};
 
 constexpr bool rowsInIdOrder() {

@@ -22,7 +22,7 @@
 // way.
 
 #include "engine/clock.h"
-#include "platform/spsc_ring.h"
+#include "engine/spsc_ring.h"
 #include "sound/band_conditions.h"
 #include "sound/mixer_source.h"
 

@@ -91,6 +91,12 @@ ExtensionTab::ExtensionTab(SettingsModel& model, QWidget* parent)
     auto* decoderForm = new QFormLayout(decoder);
     decoderForm->addRow(radioGroup(S::SendDecoder, QStringLiteral("解読方式")));
     column->addWidget(decoder);
+    // Instant side tone.
+    auto* sideTone = new QGroupBox(QStringLiteral("送信練習の側音"));
+    auto* sideToneRows = new QVBoxLayout(sideTone);
+    sideToneRows->addWidget(
+        checkBox(S::InstantSideTone, QStringLiteral("縦振れ電鍵の側音をキーに即座に追従させる")));
+    column->addWidget(sideTone);
 
     column->addStretch(1);
     showModel();
@@ -172,6 +178,15 @@ QWidget* ExtensionTab::radioGroup(SettingId id, const QString& title) {
     }
     connect(group, &QButtonGroup::idClicked, this, [this, id](int index) { edit(id, index); });
     m_bound.push_back({id, box, group});
+    return box;
+}
+
+QWidget* ExtensionTab::checkBox(SettingId id, const QString& caption) {
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(settingSpec(id).name.data());
+    box->setAccessibleName(caption);
+    connect(box, &QCheckBox::toggled, this, [this, id](bool on) { edit(id, on ? 1 : 0); });
+    m_bound.push_back({id, box});
     return box;
 }
 

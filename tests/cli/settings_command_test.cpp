@@ -51,17 +51,18 @@ std::vector<std::string> namesOf(const Lines& lines) {
 }
 
 const std::vector<std::string> kPrintedNames = {
-    "DSndCount",   "MidiCount", "JoyCount",     "BeepEnable",  "DefSndSel",   "DefMidiDev",
-    "DefBeepMod",  "ExeDir",    "SndSel",       "DSndDev",     "DSndWave",    "MidiDev",
-    "JoyDev",      "RSDev",     "SendAutoCR",   "BeepMod",     "KIMode",      "DKMode",
-    "DispMod",     "ToneSpd",   "ToneNo",       "RndTime",     "CrTime",      "RndCount",
-    "RndCntMin",   "RndRandom", "RndSeparator", "ToneKey",     "ToneVol",     "ToneEco",
-    "CM_Mode",     "KeepMod",   "KeepWindow",   "DataDir",     "FonName",     "FonSize",
-    "FonBold",     "FonItalic", "KbdMem1",      "KbdMem2",     "KbdMem3",     "KbdMem4",
-    "KbdMem5",     "KbdMem6",   "KbdMem7",      "KbdMem8",     "KbdMem9",     "KbdMem10",
-    "[EXT]",       "ToneEdge",  "EffSpd",       "SpacingMode", "NoiseMode",   "NoiseSnr",
-    "QsbDepth",    "QsbPeriod", "QrmLevel",     "QrmOffset",   "QrmSpeed",    "DriftHz",
-    "DriftPeriod", "CopyBox",   "Lesson",       "LessonOrder", "LessonChars", "SendDecoder"};
+    "DSndCount",      "MidiCount", "JoyCount",     "BeepEnable",  "DefSndSel",   "DefMidiDev",
+    "DefBeepMod",     "ExeDir",    "SndSel",       "DSndDev",     "DSndWave",    "MidiDev",
+    "JoyDev",         "RSDev",     "SendAutoCR",   "BeepMod",     "KIMode",      "DKMode",
+    "DispMod",        "ToneSpd",   "ToneNo",       "RndTime",     "CrTime",      "RndCount",
+    "RndCntMin",      "RndRandom", "RndSeparator", "ToneKey",     "ToneVol",     "ToneEco",
+    "CM_Mode",        "KeepMod",   "KeepWindow",   "DataDir",     "FonName",     "FonSize",
+    "FonBold",        "FonItalic", "KbdMem1",      "KbdMem2",     "KbdMem3",     "KbdMem4",
+    "KbdMem5",        "KbdMem6",   "KbdMem7",      "KbdMem8",     "KbdMem9",     "KbdMem10",
+    "[EXT]",          "ToneEdge",  "EffSpd",       "SpacingMode", "NoiseMode",   "NoiseSnr",
+    "QsbDepth",       "QsbPeriod", "QrmLevel",     "QrmOffset",   "QrmSpeed",    "DriftHz",
+    "DriftPeriod",    "CopyBox",   "Lesson",       "LessonOrder", "LessonChars", "SendDecoder",
+    "InstantSideTone"};
 
 // A machine with an audio device, the built-in synthesizer and no usable speaker.
 FixedSurvey ordinaryMachine() {
@@ -146,7 +147,8 @@ TEST(SettingsCommandTest, emptyFolder_printsTheSurveyThenTheFortyDefaults_thenTh
                             {"Lesson", "0"},
                             {"LessonOrder", "0"},
                             {"LessonChars", ""},
-                            {"SendDecoder", "0"}};
+                            {"SendDecoder", "0"},
+                            {"InstantSideTone", "0"}};
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(err.str().empty());
     EXPECT_TRUE(fs::is_empty(config.path())); // tavy-cli never saves

@@ -85,10 +85,12 @@ StreamRig::StreamRig(const Options& options, Clock* given_clock) {
     params.SpeedCpm = options.speed_cpm;
     params.CrTimeMs = options.cr_ms;
     params.SendAutoCR = options.send_auto_cr;
+    params.InstantSideTone = options.instant_side_tone;
+    keyboard.reportsEdges = options.keyboard_edges;
     std::unique_ptr<ToneOutput> output;
     if (options.with_output) output = std::make_unique<RecordingToneOutput>(timeline);
-    StreamLinks links{*clock, show,      options.with_pause ? &pause : nullptr,
-                      &trace, &keyboard, &joystick, &edges};
+    StreamLinks links{*clock,    show,  options.with_pause ? &pause : nullptr, &trace, &keyboard,
+                      &joystick, &edges};
     stream = std::make_unique<TONESTM>(options.mode, params, options.joy_id, port.get(),
                                        options.flags, std::move(output), links);
     if (options.started) stream->start();

@@ -12,6 +12,7 @@
 
 #include "engine/engine_trace.h"
 #include "engine/key_edge.h"
+#include "engine/key_edge_reporter.h"
 #include "engine/key_source.h"
 #include "engine/pause_source.h"
 #include "engine/serial_lines.h"
@@ -106,11 +107,24 @@ public:
     bool value = false;
 };
 
-// Contacts set by the test (from any thread).
-class FakeKeys : public KeySource {
+// Contacts set by the test (from any thread). With `reportsEdges`, also an edge source whose
+// changes are made with set() (from one thread at a time).
+class FakeKeys : public KeySource, private KeyEdgeSource {
 public:
     int readKey() noexcept override { return bits.load(std::memory_order_relaxed); }
+    KeyEdgeSource* edgeSource() noexcept override { return reportsEdges ? this : nullptr; }
+    void set(int contacts) noexcept {
+        if (bits.exchange(contacts, std::memory_order_relaxed) != contacts)
+            m_edges.report(contacts);
+    }
     std::atomic<int> bits{0};
+    bool reportsEdges = false;
+
+private:
+    void startEdges(KeyEdgeSink& lane, const Clock& clock) override { m_edges.start(lane, clock); }
+    void stopEdges() noexcept override { m_edges.stop(); }
+    int contactsNow() noexcept override { return readKey(); }
+    KeyEdgeReporter m_edges;
 };
 
 // A VirtualClock whose timers cannot be started.
@@ -167,6 +181,8 @@ struct StreamRig {
         bool with_output = false;
         bool with_pause = false;
         bool started = true; // false: the test calls stream->start() itself
+        bool instant_side_tone = false;
+        bool keyboard_edges = false; // the keyboard reports its edges
     };
 
     StreamRig() : StreamRig(Options{}) {}

@@ -1,6 +1,11 @@
 #include "platform/keyboard_key_state.h"
 
+#include "engine/key_edge.h"
+#include "platform/virtual_clock.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace tavy {
 namespace {
@@ -77,6 +82,33 @@ TEST(KeyboardKeyState, keysymsOfTheModifiers_mapToTheirKeys) {
           Case{0xfe03, K::AltRight}, Case{'a', std::nullopt},
           Case{0xffe7, std::nullopt} /* Meta_L */, Case{0, std::nullopt}})
         EXPECT_EQ(modifierKeyOfKeysym(c.keysym), c.key) << std::hex << c.keysym;
+}
+
+// With edge reports started, a change of the contacts is reported once, as the key event makes
+// it; a key whose contact another key already holds closed, an auto-repeat, and everything after
+// the stop are not changes anyone hears.
+TEST(KeyboardKeyState, edgeReports_oneForEachChangeOfTheContacts) {
+    struct Lane final : KeyEdgeSink {
+        void keyEdge(const KeyEdge& edge) noexcept override { contacts.push_back(edge.contacts); }
+        std::vector<int> contacts;
+    } lane;
+    VirtualClock clock;
+    KeyboardKeyState keys;
+    KeyEdgeSource* source = keys.edgeSource();
+    ASSERT_NE(source, nullptr);
+    source->startEdges(lane, clock);
+    keys.keyEvent(ModifierKey::ShiftLeft, true, false);  // dot
+    keys.keyEvent(ModifierKey::AltRight, true, false);   // still the dot: no edge
+    keys.keyEvent(ModifierKey::ShiftLeft, true, true);   // auto-repeat
+    keys.keyEvent(ModifierKey::ShiftLeft, false, false); // Alt still holds the dot
+    keys.keyEvent(ModifierKey::CtrlLeft, true, false);   // dot and dash
+    keys.focusLost();                                    // both open
+    keys.setContacts(KEY_DASH);                          // a scripted dash
+    keys.setContacts(KEY_DASH);                          // no change
+    source->stopEdges();
+    keys.setContacts(0);
+    EXPECT_EQ(lane.contacts, (std::vector<int>{KEY_DOT, KEY_DOT | KEY_DASH, 0, KEY_DASH}));
+    EXPECT_EQ(source->contactsNow(), 0);
 }
 
 } // namespace

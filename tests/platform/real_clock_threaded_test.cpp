@@ -154,5 +154,32 @@ TEST(PeriodicTimer, ticksNeverBeforeTheirDeadlines) {
     EXPECT_EQ(seen.early.load(), 0);
 }
 
+// A wake ends the timer thread's wait at once and runs the wake callback there; the ticks are
+// not moved (the first is a long way off), and a stop ends the long wait too.
+TEST(RealClock, wakeableTimer_runsItsWakeOnItsThread_betweenTicks) {
+    RealClock clock;
+    struct WakeProbe {
+        std::atomic<int> ticks{0}, wakes{0};
+        std::atomic<std::thread::id> wake_thread{};
+    } probe;
+    const TimerCallback tick = [](unsigned, void* user) { static_cast<WakeProbe*>(user)->ticks++; };
+    const TimerCallback wake = [](unsigned, void* user) {
+        auto* p = static_cast<WakeProbe*>(user);
+        p->wake_thread.store(std::this_thread::get_id());
+        p->wakes++;
+    };
+    const unsigned id = clock.startWakeableTimer(60'000, 1, tick, wake, &probe);
+    ASSERT_NE(id, 0u);
+    clock.wakeTimer(id);
+    ASSERT_TRUE(waitFor(clock, [&] { return probe.wakes.load() >= 1; }));
+    clock.wakeTimer(id);
+    ASSERT_TRUE(waitFor(clock, [&] { return probe.wakes.load() >= 2; }));
+    EXPECT_EQ(probe.ticks.load(), 0);
+    EXPECT_NE(probe.wake_thread.load(), std::this_thread::get_id());
+    clock.killTimer(id); // returns although the next deadline is a minute away
+    clock.wakeTimer(id); // a stopped timer is left alone
+    EXPECT_EQ(probe.wakes.load(), 2);
+}
+
 } // namespace
 } // namespace tavy

@@ -182,3 +182,40 @@ TEST_F(VirtualClockTest, sleepOfZero_runsWhatIsDueNowWithoutMovingTime) {
 
 } // namespace
 } // namespace tavy
+
+namespace tavy {
+namespace {
+
+// A wake asked for by an action runs at the action's instant, before that instant's tick, and the
+// ticks stay on their grid; wakes asked for together run once, and a plain timer is never woken.
+TEST(VirtualClockWake, runsAtTheActionsInstant_beforeTheTick_offTheTickGrid) {
+    VirtualClock clock;
+    std::vector<std::string> log;
+    struct Probe {
+        VirtualClock* clock;
+        std::vector<std::string>* log;
+    } probe{&clock, &log};
+    const TimerCallback tick = [](unsigned, void* user) {
+        auto* p = static_cast<Probe*>(user);
+        p->log->push_back(std::to_string(p->clock->now() / 1'000'000) + " tick");
+    };
+    const TimerCallback wake = [](unsigned, void* user) {
+        auto* p = static_cast<Probe*>(user);
+        p->log->push_back(std::to_string(p->clock->now() / 1'000'000) + " wake");
+    };
+    const unsigned id = clock.startWakeableTimer(10, 1, tick, wake, &probe);
+    const unsigned plain = clock.startTimer(1000, 1, tick, &probe);
+    ASSERT_NE(id, 0u);
+    clock.at(13 * kNsPerMs, [&] {
+        clock.wakeTimer(id);
+        clock.wakeTimer(id);
+        clock.wakeTimer(plain);
+    });
+    clock.at(20 * kNsPerMs, [&] { clock.wakeTimer(id); });
+    clock.sleepMs(30);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"10 tick", "13 wake", "20 wake", "20 tick", "30 tick"}));
+}
+
+} // namespace
+} // namespace tavy

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -84,6 +85,16 @@ TEST_F(ExtensionTabTest, arrowsStepThroughOffAndTheRange_asTheModelKeepsIt) {
     control<QSpinBox>("DriftHz")->setValue(15);
     EXPECT_EQ(env->model().value(S::DriftHz), 15);
     EXPECT_TRUE(control<QSpinBox>("DriftPeriod")->isEnabled());
+}
+
+TEST_F(ExtensionTabTest, instantSideToneBox_switchesTheSetting_offAtFirst) {
+    auto* box = control<QCheckBox>("InstantSideTone");
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(box->accessibleName(), QStringLiteral("縦振れ電鍵の側音をキーに即座に追従させる"));
+    box->click();
+    EXPECT_EQ(env->model().value(S::InstantSideTone), 1);
+    box->click();
+    EXPECT_EQ(env->model().value(S::InstantSideTone), 0);
 }
 
 TEST_F(ExtensionTabTest, anEditHere_isOfferedForSaving_andCancelUndoesIt) {
