@@ -24,7 +24,7 @@
 #include "engine/key_edge.h"
 #include "engine/show_char_sink.h"
 #include "host/practice_channel.h"
-#include "platform/spsc_ring.h"
+#include "engine/spsc_ring.h"
 #include "training/adaptive_decoder.h"
 #include "training/sending_timing_tally.h"
 

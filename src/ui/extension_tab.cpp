@@ -181,15 +181,6 @@ QWidget* ExtensionTab::radioGroup(SettingId id, const QString& title) {
     return box;
 }
 
-QWidget* ExtensionTab::checkBox(SettingId id, const QString& caption) {
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(settingSpec(id).name.data());
-    box->setAccessibleName(caption);
-    connect(box, &QCheckBox::toggled, this, [this, id](bool on) { edit(id, on ? 1 : 0); });
-    m_bound.push_back({id, box});
-    return box;
-}
-
 void ExtensionTab::edit(SettingId id, int value) {
     m_model.setValue(id, value);
     // The model may have moved the value to its step or turned the feature off.
