@@ -53,7 +53,8 @@ def run_server(name, args):
             time.sleep(0.5)
             subprocess.run([args.cli, "decode", "--keys", keys, "--tail", "1000", "--set",
                             "SndSel=3", "--set", "DKMode=0", "--audio", "--monotonic-origin",
-                            "--events", events], env=env, check=True, capture_output=True,
+                            "--events", events] + [a for v in args.set for a in ("--set", v)],
+                           env=env, check=True, capture_output=True,
                            timeout=300)
             time.sleep(practice_recording.RECORD_TAIL_S)
         finally:
@@ -84,6 +85,8 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--presses", type=int, default=40)
     parser.add_argument("--servers", default="pulseaudio,pipewire")
+    parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
+                        help="a setting for the practice, e.g. InstantSideTone=1")
     args = parser.parse_args()
     for name in args.servers.split(","):
         run_server(name, args)

@@ -11,12 +11,11 @@ namespace tavy {
 namespace {
 
 constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
-// Periods kept queued on the server: on a busy machine a wake-up of the server's or of ours comes
-// tens of ms late now and then, and the stream must not run dry meanwhile (it plays a hole of
-// silence into the tone). Asked for in requests of several periods, so the server's own cycle
-// (PipeWire's quantum follows what its clients ask for) is not a few ms either.
-constexpr int kQueuedPeriods = 8;
-constexpr int kRequestPeriods = 2;
+// Periods kept queued on the server: enough that a wake-up a period late never runs it dry, and
+// few, because the side tone of send practice waits behind them. (Eight periods with requests of
+// two ran dry less often on a loaded machine, but put about 90 ms between the key and its tone.)
+constexpr int kQueuedPeriods = 3;
+constexpr int kRequestPeriods = 1;
 // The longest wait for a sink to start playing the stream, and how long its timing reports then
 // take to settle.
 constexpr int kStartTimeoutMs = 3000;

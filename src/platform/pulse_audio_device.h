@@ -4,7 +4,7 @@
 // frames written are heard.
 //
 // Unlike SDL's stream, which keeps a single period queued (less than PipeWire's cycle asks for at
-// once, so it runs dry) and cannot say when a frame plays, this one keeps about 90 ms queued (a
+// once, so it runs dry) and cannot say when a frame plays, this one keeps a few periods queued (a
 // late wake-up of the server or of us does not run it dry) and tells the renderer how long until
 // its next frame is heard (outputDelayNs): on PulseAudio from the server's timing reports, on
 // PipeWire, whose reports drift, from what is queued before the frame.

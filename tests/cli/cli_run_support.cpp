@@ -41,6 +41,13 @@ std::vector<nlohmann::json> eventsOf(const CliRun& run, const std::string& kind)
     return found;
 }
 
+std::string shownText(const CliRun& run) {
+    std::string text;
+    for (const auto& event : eventsOf(run, "show"))
+        text += static_cast<char>(event["w"].get<int>());
+    return text;
+}
+
 std::vector<std::string> showTimeline(const CliRun& run) {
     std::vector<std::string> shows;
     for (const auto& event : eventsOf(run, "show"))

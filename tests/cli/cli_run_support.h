@@ -33,6 +33,9 @@ CliRun runTavyCli(std::vector<std::string> args, const CliSetup& setup = {});
 // The events of one kind ("tone", "show", "line", ...), in order.
 std::vector<nlohmann::json> eventsOf(const CliRun& run, const std::string& kind);
 
+// The characters of every show event, as one string.
+std::string shownText(const CliRun& run);
+
 // "t:w" of every show event, or "t:on" of every tone event, for compact comparisons.
 std::vector<std::string> showTimeline(const CliRun& run);
 std::vector<std::string> toneTimeline(const CliRun& run);

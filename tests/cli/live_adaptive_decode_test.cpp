@@ -47,13 +47,6 @@ std::string keyScript(const std::string& code, int dot, int dash, int element_ga
     return out;
 }
 
-std::string shownText(const CliRun& run) {
-    std::string text;
-    for (const json& e : eventsOf(run, "show"))
-        text += static_cast<char>(e["w"].get<int>());
-    return text;
-}
-
 // Element events without their time: the practice writes them when it applies them.
 std::vector<json> elementsOf(const CliRun& run) {
     std::vector<json> out;

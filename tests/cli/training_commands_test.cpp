@@ -75,13 +75,6 @@ std::string parisKeys() {
     return out;
 }
 
-std::string shownText(const CliRun& run) {
-    std::string text;
-    for (const json& e : eventsOf(run, "show"))
-        text += static_cast<char>(e["w"].get<int>());
-    return text;
-}
-
 TEST(CliAdaptiveDecode, postsTheCharacters_andTimingEventsOnlyWhenAsked) {
     TempDir dir;
     const auto keys = dir.write("keys.txt", parisKeys());
