@@ -40,6 +40,9 @@ struct ToneParams {
     std::uint32_t BandSeed = 1; // the seed of the noise, fading, QRM and drift
     // Send practice with a straight key: the side tone follows the key's edges as they happen.
     bool InstantSideTone = false;
+    // Send practice: the tone follows the key, so the sound device keeps as little queued as it
+    // can; receive practice rides out a late wake-up behind a deeper queue.
+    bool FollowsKey = false;
 };
 
 // Constructor flags of the tone stream; other bits are ignored.

@@ -48,10 +48,16 @@ public:
     virtual TimeNs queuedNs() const { return 0; }
 };
 
+// What a device's sound is for, which sets how much it keeps queued ahead of the output. What is
+// listened to can wait behind a deep queue that rides out a late wake-up; a tone that follows the
+// key cannot: every period queued is heard as the key's delay.
+enum class AudioUse { Listening, FollowingKey };
+
 // Opens output device `index` (0 = the system's default) at `rate_hz` with `period_frames` frames
-// per callback, paused. Returns null and a reason in `error` when it cannot be opened.
+// per callback, queued for `use`, paused. Returns null and a reason in `error` when it cannot be
+// opened.
 using AudioDeviceOpener = std::function<std::unique_ptr<AudioDevice>(
-    int index, int rate_hz, int period_frames, AudioDevice::Renderer& renderer,
+    int index, int rate_hz, int period_frames, AudioUse use, AudioDevice::Renderer& renderer,
     std::string& error)>;
 
 } // namespace tavy

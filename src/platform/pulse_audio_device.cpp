@@ -11,11 +11,19 @@ namespace tavy {
 namespace {
 
 constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
-// Periods kept queued on the server: enough that a wake-up a period late never runs it dry, and
-// few, because the side tone of send practice waits behind them. (Eight periods with requests of
-// two ran dry less often on a loaded machine, but put about 90 ms between the key and its tone.)
-constexpr int kQueuedPeriods = 3;
-constexpr int kRequestPeriods = 1;
+// Periods kept queued on the server, and asked for at a time. What is listened to keeps eight (93
+// ms): on a busy machine a wake-up of the server's or of ours comes tens of ms late now and then,
+// and the stream must not run dry meanwhile (it plays a hole of silence into the tone); requests
+// of two periods keep the server's own cycle (PipeWire's quantum follows what its clients ask
+// for) from shrinking to a few ms. A tone that follows the key keeps three (35 ms), enough that a
+// wake-up a period late never runs it dry: each period queued is heard as the key's delay.
+struct QueueDepth {
+    int queued_periods;
+    int request_periods;
+};
+constexpr QueueDepth queueDepthFor(AudioUse use) {
+    return use == AudioUse::FollowingKey ? QueueDepth{3, 1} : QueueDepth{8, 2};
+}
 // The longest wait for a sink to start playing the stream, and how long its timing reports then
 // take to settle.
 constexpr int kStartTimeoutMs = 3000;
@@ -70,13 +78,14 @@ std::string contextError(pa_context* context) {
 
 } // namespace
 
-PulseAudioDevice::PulseAudioDevice(int rate_hz, int period_frames, Renderer& renderer)
-    : m_rate_hz(rate_hz), m_period_frames(period_frames), m_renderer(renderer) {}
+PulseAudioDevice::PulseAudioDevice(int rate_hz, int period_frames, AudioUse use, Renderer& renderer)
+    : m_rate_hz(rate_hz), m_period_frames(period_frames), m_use(use), m_renderer(renderer) {}
 
 std::unique_ptr<PulseAudioDevice> PulseAudioDevice::open(int rate_hz, int period_frames,
-                                                         Renderer& renderer, std::string& error) {
+                                                         AudioUse use, Renderer& renderer,
+                                                         std::string& error) {
     std::unique_ptr<PulseAudioDevice> device(
-        new PulseAudioDevice(rate_hz, period_frames, renderer));
+        new PulseAudioDevice(rate_hz, period_frames, use, renderer));
     if (!device->connect(error)) return nullptr;
     return device;
 }
@@ -151,11 +160,12 @@ bool PulseAudioDevice::connect(std::string& error) {
     const auto period_bytes = static_cast<std::uint32_t>(m_period_frames * kFrameBytes);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = kQueuedPeriods * period_bytes;
+    const QueueDepth depth = queueDepthFor(m_use);
+    attr.tlength = static_cast<std::uint32_t>(depth.queued_periods) * period_bytes;
     // Whole periods are written, so playback starts at the first one rather than waiting for a
     // fill that a queue of whole periods might never reach.
     attr.prebuf = period_bytes;
-    attr.minreq = kRequestPeriods * period_bytes;
+    attr.minreq = static_cast<std::uint32_t>(depth.request_periods) * period_bytes;
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |

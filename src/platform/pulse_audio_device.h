@@ -32,8 +32,9 @@ class PulseAudioDevice final : public AudioDevice {
 public:
     // Opens a playback stream on the default sink of the user's server at `rate_hz`, rendered
     // `period_frames` frames at a time, corked. Never starts a server. Returns null and a reason
-    // in `error` when no server answers or the stream cannot be made.
-    static std::unique_ptr<PulseAudioDevice> open(int rate_hz, int period_frames,
+    // in `error` when no server answers or the stream cannot be made. `use` sets the depth of
+    // the queue on the server.
+    static std::unique_ptr<PulseAudioDevice> open(int rate_hz, int period_frames, AudioUse use,
                                                   Renderer& renderer, std::string& error);
     ~PulseAudioDevice() override;
     PulseAudioDevice(const PulseAudioDevice&) = delete;
@@ -50,7 +51,7 @@ public:
     TimeNs queuedNs() const override { return m_queued_ns; }
 
 private:
-    PulseAudioDevice(int rate_hz, int period_frames, Renderer& renderer);
+    PulseAudioDevice(int rate_hz, int period_frames, AudioUse use, Renderer& renderer);
     bool connect(std::string& error);
     // Mainloop thread: renders whole periods while the server has room for them.
     void fill() noexcept;
@@ -77,6 +78,7 @@ private:
 
     int m_rate_hz;
     int m_period_frames;
+    AudioUse m_use;
     Renderer& m_renderer;
     TimeNs m_queued_ns = 0;
     pa_threaded_mainloop* m_mainloop = nullptr;

@@ -142,6 +142,7 @@ void ToneThread::readParameters() {
     m_params.EffectiveCpm = setting(SettingId::EffSpd);
     m_params.SpacingMode = setting(SettingId::SpacingMode);
     m_params.InstantSideTone = setting(SettingId::InstantSideTone) != 0;
+    m_params.FollowsKey = m_Mode == kModeSendPractice;
     // The air's noise and fading reach what is received, never the side tone of one's own keying.
     if (m_Mode != kModeSendPractice) {
         m_params.NoiseMode = setting(SettingId::NoiseMode);

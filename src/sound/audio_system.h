@@ -10,6 +10,7 @@
 #include "engine/clock.h"
 #include "engine/engine_trace.h"
 #include "engine/message_sink.h"
+#include "platform/audio_device.h"
 #include "sound/mixer.h"
 
 #include <memory>
@@ -28,6 +29,9 @@ public:
     // be opened (the caller reports it and stays silent). Opening again while open returns the same
     // mixer; every successful open is paired with closeDevice().
     virtual Mixer* openDevice(int index) = 0;
+    // What the next opening's sound is for: a real device keeps less queued for a tone that
+    // follows the key. A device open already keeps its queue.
+    virtual void prepareFor(AudioUse /*use*/) {}
     // Returns once every command given so far has been heard, and stops the device's sound when
     // no other output uses it; an output calls it before it silences its tones to close.
     virtual void playOut() {}

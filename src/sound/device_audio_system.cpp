@@ -15,7 +15,7 @@
 namespace tavy {
 
 std::unique_ptr<AudioDevice> openSystemAudioDevice(int index, int rate_hz, int period_frames,
-                                                   AudioDevice::Renderer& renderer,
+                                                   AudioUse use, AudioDevice::Renderer& renderer,
                                                    std::string& error) {
     // The default device of a desktop with a sound server goes through the server's own
     // interface, which says when a frame is heard. A driver named in SDL_AUDIODRIVER is the
@@ -23,7 +23,8 @@ std::unique_ptr<AudioDevice> openSystemAudioDevice(int index, int rate_hz, int p
     const char* sdl_driver = std::getenv("SDL_AUDIODRIVER");
     if (index == 0 && (sdl_driver == nullptr || *sdl_driver == '\0')) {
         std::string server_error;
-        if (auto device = PulseAudioDevice::open(rate_hz, period_frames, renderer, server_error))
+        if (auto device =
+                PulseAudioDevice::open(rate_hz, period_frames, use, renderer, server_error))
             return device;
     }
     return SdlAudioDevice::open(index, rate_hz, period_frames, renderer, error);
@@ -46,7 +47,7 @@ Mixer* DeviceAudioSystem::openDevice(int index) {
     }
     m_mixer = std::make_unique<Mixer>();
     std::string error;
-    m_device = m_open_device(index, kMixerRateHz, kPeriodFrames, *this, error);
+    m_device = m_open_device(index, kMixerRateHz, kPeriodFrames, m_use, *this, error);
     if (!m_device) {
         m_mixer.reset();
         return nullptr;

@@ -27,7 +27,7 @@ namespace tavy {
 // Opens output device `index`: the default one on the user's sound server when one answers,
 // else (and for every other index) SDL's.
 std::unique_ptr<AudioDevice> openSystemAudioDevice(int index, int rate_hz, int period_frames,
-                                                   AudioDevice::Renderer& renderer,
+                                                   AudioUse use, AudioDevice::Renderer& renderer,
                                                    std::string& error);
 
 class DeviceAudioSystem final : public AudioSystem, private AudioDevice::Renderer {
@@ -45,6 +45,7 @@ public:
                       AudioDeviceOpener open_device = openSystemAudioDevice);
     ~DeviceAudioSystem() override;
 
+    void prepareFor(AudioUse use) override { m_use = use; }
     Mixer* openDevice(int index) override;
     void playOut() override;
     void closeDevice() override;
@@ -60,7 +61,8 @@ private:
     MessageSink& m_messages;
     EngineTrace* m_trace;
     AudioDeviceOpener m_open_device;
-    int m_open_count = 0; // the device is open while this is above 0
+    AudioUse m_use = AudioUse::Listening; // for the next opening
+    int m_open_count = 0;                 // the device is open while this is above 0
     // Made afresh at every opening, before the device starts, and used by its callback.
     std::unique_ptr<Mixer> m_mixer;
     std::optional<FrameClock> m_frame_clock;

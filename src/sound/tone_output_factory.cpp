@@ -1,6 +1,7 @@
 #include "sound/tone_output_factory.h"
 
 #include "engine/note_hz.h"
+#include "sound/audio_system.h"
 #include "sound/beep_tone_output.h"
 #include "sound/midi_tone_output.h"
 #include "sound/wave_tone_output.h"
@@ -8,6 +9,7 @@
 namespace tavy {
 
 std::unique_ptr<ToneOutput> makeToneOutput(const ToneParams& params, const OutputDevices& devices) {
+    devices.audio.prepareFor(params.FollowsKey ? AudioUse::FollowingKey : AudioUse::Listening);
     switch (params.SndSel) {
     case 1: return makeBeepToneOutput(params, devices.speaker, devices.clock, devices.trace);
     case 2:

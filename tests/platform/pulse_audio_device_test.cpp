@@ -59,7 +59,7 @@ TEST(PulseAudioDeviceTest, open_serverThatNeverAnswers_failsInsteadOfHanging) {
     SilentRenderer renderer;
     std::string error;
     const auto begun = std::chrono::steady_clock::now();
-    const auto device = PulseAudioDevice::open(22050, 256, renderer, error);
+    const auto device = PulseAudioDevice::open(22050, 256, AudioUse::Listening, renderer, error);
     const auto waited = std::chrono::steady_clock::now() - begun;
 
     if (old)

@@ -4,6 +4,7 @@
 
 #include "sound/device_audio_system.h"
 #include "sound/midi_support.h"
+#include "sound/tone_output_factory.h"
 #include "sound/wave_support.h"
 
 #include <gtest/gtest.h>
@@ -102,14 +103,14 @@ protected:
     std::vector<ToneRun> play(const std::vector<Element>& elements,
                               std::optional<Stall> stall = {}) {
         FakeServerDevice* device = nullptr;
-        DeviceAudioSystem audio(
-            m_clock, m_messages, &m_trace,
-            [&device, this](int, int, int, AudioDevice::Renderer& renderer, std::string&) {
-                auto made =
-                    std::make_unique<FakeServerDevice>(renderer, m_max_late_ns, m_measures_delay);
-                device = made.get();
-                return std::unique_ptr<AudioDevice>(std::move(made));
-            });
+        DeviceAudioSystem audio(m_clock, m_messages, &m_trace,
+                                [&device, this](int, int, int, AudioUse,
+                                                AudioDevice::Renderer& renderer, std::string&) {
+                                    auto made = std::make_unique<FakeServerDevice>(
+                                        renderer, m_max_late_ns, m_measures_delay);
+                                    device = made.get();
+                                    return std::unique_ptr<AudioDevice>(std::move(made));
+                                });
         m_clock.now_ns = kOpenNs;
         Mixer* mixer = audio.openDevice(0);
         EXPECT_TRUE(mixer && device && device->started());
@@ -238,11 +239,43 @@ TEST_F(DeviceTimelineTest,
     EXPECT_EQ(m_steps, 0u);
 }
 
+TEST_F(DeviceTimelineTest, aToneThatFollowsTheKey_opensTheDeviceForIt) {
+    struct Case {
+        int snd_sel;
+        bool follows_key;
+        AudioUse expected;
+    };
+    for (const Case& c :
+         {Case{3, false, AudioUse::Listening}, Case{3, true, AudioUse::FollowingKey},
+          Case{2, false, AudioUse::Listening}, Case{2, true, AudioUse::FollowingKey}}) {
+        std::optional<AudioUse> opened_for;
+        DeviceAudioSystem audio(
+            m_clock, m_messages, nullptr,
+            [&opened_for](int, int, int, AudioUse use, AudioDevice::Renderer& renderer,
+                          std::string&) {
+                opened_for = use;
+                return std::unique_ptr<AudioDevice>(
+                    std::make_unique<FakeServerDevice>(renderer, 2 * kNsPerMs, false));
+            });
+        ToneParams params;
+        params.SndSel = c.snd_sel;
+        params.FollowsKey = c.follows_key;
+        auto output =
+            makeToneOutput(params, OutputDevices{audio, m_clock, {}, m_messages, nullptr});
+        ASSERT_NE(output, nullptr);
+        output->setTone(params.ToneNo, params.ToneKey, params.ToneVol, params.ToneEco);
+        output->toneOn(0, m_clock.now());
+        output.reset();
+        EXPECT_EQ(opened_for, c.expected)
+            << "SndSel " << c.snd_sel << ", follows key " << c.follows_key;
+    }
+}
+
 TEST_F(DeviceTimelineTest, playingOut_drainsTheDevice_onlyWhenNoOtherOutputUsesIt) {
     FakeServerDevice* device = nullptr;
     DeviceAudioSystem audio(
         m_clock, m_messages, nullptr,
-        [&device](int, int, int, AudioDevice::Renderer& renderer, std::string&) {
+        [&device](int, int, int, AudioUse, AudioDevice::Renderer& renderer, std::string&) {
             auto made = std::make_unique<FakeServerDevice>(renderer, 2 * kNsPerMs, false);
             device = made.get();
             return std::unique_ptr<AudioDevice>(std::move(made));
