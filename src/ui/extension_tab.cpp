@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -32,7 +33,19 @@ const QString kOff = QStringLiteral("なし");
 ExtensionTab::ExtensionTab(SettingsModel& model, QWidget* parent)
     : QWidget(parent), m_model(model) {
     setObjectName("TabSheet7");
-    auto* column = new QVBoxLayout(this);
+    // The page scrolls, so its many groups never make the dialog taller than a laptop's screen:
+    // the dialog keeps the height of the other pages.
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("ExtensionScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
 
     auto* tone = new QGroupBox(QStringLiteral("音の立ち上がり・立ち下がり（WAVE）"));
     auto* toneForm = new QFormLayout(tone);
