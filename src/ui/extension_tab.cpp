@@ -204,6 +204,12 @@ void ExtensionTab::edit(SettingId id, int value) {
 void ExtensionTab::showModel() {
     for (const Bound& bound : m_bound) {
         const QSignalBlocker blockControl(bound.control);
+        bound.control->setEnabled(m_model.controlEnabled(bound.id));
+        if (auto* field = qobject_cast<QLineEdit*>(bound.control)) {
+            const QString text = QString::fromStdString(m_model.text(bound.id));
+            if (field->text() != text) field->setText(text);
+            continue;
+        }
         const int value = m_model.value(bound.id);
         if (bound.group != nullptr) {
             if (QAbstractButton* button = bound.group->button(value)) {
@@ -216,11 +222,7 @@ void ExtensionTab::showModel() {
             spin->setValue(value);
         } else if (auto* box = qobject_cast<QCheckBox*>(bound.control)) {
             box->setChecked(value != 0);
-        } else if (auto* field = qobject_cast<QLineEdit*>(bound.control)) {
-            const QString text = QString::fromStdString(m_model.text(bound.id));
-            if (field->text() != text) field->setText(text);
         }
-        bound.control->setEnabled(m_model.controlEnabled(bound.id));
     }
 }
 
