@@ -46,6 +46,10 @@ bool KeyFilter::isPropagation(const QKeyEvent& key, QObject* watched) const {
            widget->isAncestorOf(m_last.receiver);
 }
 
+void KeyFilter::setTypingArea(QWidget* area) {
+    m_typingArea = area;
+}
+
 bool KeyFilter::inMainWindow(QObject* watched) const {
     if (watched == &m_main) return true;
     auto* widget = qobject_cast<QWidget*>(watched);

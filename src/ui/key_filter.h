@@ -23,9 +23,9 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class QKeyEvent;
-class QWidget;
 
 namespace tavy {
 
@@ -41,7 +41,7 @@ public:
     // The practice started or ended: the input method asks again whether it may take keys.
     void practiceStateChanged();
     // The control whose keys stay its own (nullptr: none).
-    void setTypingArea(QWidget* area) { m_typingArea = area; }
+    void setTypingArea(QWidget* area);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
