@@ -27,8 +27,10 @@ constexpr int kPolyphony = 16;
 // FluidSynth's default gain of 0.2 leaves a single note far below the WAVE tones' level.
 constexpr double kGain = 0.6;
 constexpr int kCrossfadeFrames = 8;
-// A note's level is measured over its first 0.19 s: its attack and the steady tone of a dash.
-constexpr int kMeasuredFrames = 4096;
+// A note's level is measured over its first two seconds: some presets beat between two detuned
+// voices every third of a second (TimGM6mb's square lead), and a window of a dash catches the top
+// of a beat, 2 dB above the note's mean. Rendering them takes a few ms, once a practice.
+constexpr int kMeasuredFrames = 2 * kMixerRateHz;
 constexpr int kReverbDepth = 91;
 
 // FluidSynth writes its complaints to standard error; a missing or broken SoundFont is reported

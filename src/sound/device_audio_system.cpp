@@ -60,6 +60,8 @@ Mixer* DeviceAudioSystem::openDevice(int index) {
     m_open_count = 1;
     m_failure_reported = false;
     m_device->start();
+    // What the device's callbacks measured while it started is not its steady pace.
+    m_clock_afresh.store(true, std::memory_order_release);
     return m_mixer.get();
 }
 
@@ -110,6 +112,7 @@ void DeviceAudioSystem::renderAudio(float* stereo, int frames) noexcept {
     TimeNs at = m_clock.now();
     const TimeNs delay_ns = m_render_device->outputDelayNs();
     if (delay_ns != AudioDevice::kUnknownDelayNs) at += delay_ns - m_queued_ns;
+    if (m_clock_afresh.exchange(false, std::memory_order_acquire)) m_frame_clock->forget();
     const FrameMap map = m_frame_clock->onCallback(at, m_mixer->firstFrame());
     m_mixer->render(stereo, frames, map);
 }

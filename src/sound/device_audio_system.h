@@ -18,6 +18,7 @@
 #include "sound/frame_clock.h"
 #include "sound/mixer.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,8 @@ private:
     // The open device as its callback sees it: set before it starts, alive until it has stopped.
     AudioDevice* m_render_device = nullptr;
     TimeNs m_queued_ns = 0;
+    // Set once the device has started: its callback then draws the frame clock's line afresh.
+    std::atomic<bool> m_clock_afresh{false};
     bool m_failure_reported = false;
 };
 

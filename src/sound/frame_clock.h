@@ -18,6 +18,9 @@
 // The loop is wide for the first 0.4 s after the line starts, so it has settled on the steady pace
 // before the practice's first element, and narrow after that.
 //
+// A callback is never early, only late, so the line is the lower edge of the callbacks' times: a
+// busy machine's late wake-ups (or a server's late requests) leave the frames where they were.
+//
 // The latency covers one period (a command must be in the ring before the callback that renders
 // its frame starts) plus the callbacks' jitter.
 //
@@ -26,6 +29,7 @@
 #include "engine/clock.h"
 #include "sound/mixer.h"
 
+#include <array>
 #include <cstdint>
 
 namespace tavy {
@@ -43,9 +47,18 @@ public:
     // At the start of a callback: the clock time now and the output frame the callback starts at.
     // Returns the map the mixer renders this callback with.
     FrameMap onCallback(TimeNs now, std::int64_t first_frame) noexcept;
+    // Forgets the line: the next callback starts it afresh. For a device whose callbacks before
+    // now did not keep its steady pace (a sound server's, before it started playing the stream,
+    // when what it says is queued is not yet being played).
+    void forget() noexcept { m_started = false; }
 
 private:
+    static constexpr int kMaxEdgeCallbacks = 64;
+
     void restart(TimeNs now, std::int64_t first_frame) noexcept;
+    // Takes in this callback and returns the time of its first frame on the lower edge of the
+    // recent callbacks.
+    double lowerEdge(TimeNs now, std::int64_t first_frame) noexcept;
 
     int m_period_frames;
     TimeNs m_latency_ns;
@@ -56,7 +69,16 @@ private:
     double m_locking_b; // wider, while the line locks after a start
     double m_locking_c;
     int m_locking_callbacks;
-    int m_since_restart = 0;
+    int m_stalled_callbacks;
+    int m_since_restart = 0;  // counts up to m_locking_callbacks
+    int m_late_callbacks = 0; // in a row, far after the line
+    // The recent callbacks' times less the nominal time since m_edge_frame, m_edge_callbacks of
+    // them in a ring.
+    std::array<double, kMaxEdgeCallbacks> m_edge{};
+    int m_edge_callbacks;
+    int m_edge_next = 0;   // where the next callback's time goes
+    int m_edge_filled = 0; // up to m_edge_callbacks
+    std::int64_t m_edge_frame = 0;
     bool m_started = false;
     std::int64_t m_next_frame = 0; // the frame the next callback should start at
     double m_t0 = 0;               // followed time of this callback's first frame
