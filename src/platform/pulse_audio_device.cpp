@@ -11,20 +11,23 @@ namespace tavy {
 namespace {
 
 constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
-// Periods kept queued on the server, and asked for at a time. What is listened to asks for
-// sixteen (186 ms): PipeWire's pulse server lets only about two thirds of what is asked for be
-// queued, and before each of its requests the queue has fallen to a quarter of that; a request
-// twenty ms late on a busy machine then ran a queue of eight periods dry, which plays a hole of
-// silence into the tone. With sixteen the queue's low point stays above 60 ms. Requests of two
-// periods keep the server's own cycle (PipeWire's quantum follows what its clients ask for) from
-// shrinking to a few ms. A tone that follows the key keeps three (35 ms), enough that a wake-up a
-// period late never runs it dry: each period queued is heard as the key's delay.
+// Periods kept queued on the server, and asked for at a time. What is listened to keeps eight (93
+// ms) on PulseAudio: on a busy machine a wake-up of the server's or of ours comes tens of ms late
+// now and then, and the stream must not run dry meanwhile (it plays a hole of silence into the
+// tone). PipeWire's pulse server lets only about two thirds of what is asked for be queued, and
+// before each of its requests the queue has fallen to a quarter of that, so there it asks for
+// sixteen (186 ms), whose low point stays above 60 ms. (PulseAudio given sixteen moves its
+// latency for the first seconds, and the first tones with it.) Requests of two periods keep the
+// server's own cycle (PipeWire's quantum follows what its clients ask for) from shrinking to a
+// few ms. A tone that follows the key keeps three (35 ms), enough that a wake-up a period late
+// never runs it dry: each period queued is heard as the key's delay.
 struct QueueDepth {
     int queued_periods;
     int request_periods;
 };
-constexpr QueueDepth queueDepthFor(AudioUse use) {
-    return use == AudioUse::FollowingKey ? QueueDepth{3, 1} : QueueDepth{16, 2};
+constexpr QueueDepth queueDepthFor(AudioUse use, bool pipewire) {
+    if (use == AudioUse::FollowingKey) return QueueDepth{3, 1};
+    return pipewire ? QueueDepth{16, 2} : QueueDepth{8, 2};
 }
 // The longest wait for a sink to start playing the stream, and how long its timing reports then
 // take to settle.
@@ -162,7 +165,7 @@ bool PulseAudioDevice::connect(std::string& error) {
     const auto period_bytes = static_cast<std::uint32_t>(m_period_frames * kFrameBytes);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    const QueueDepth depth = queueDepthFor(m_use);
+    const QueueDepth depth = queueDepthFor(m_use, m_server_is_pipewire);
     attr.tlength = static_cast<std::uint32_t>(depth.queued_periods) * period_bytes;
     // Whole periods are written, so playback starts at the first one rather than waiting for a
     // fill that a queue of whole periods might never reach.
