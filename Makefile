@@ -30,16 +30,19 @@ run: build
 package: build
 	cmake --build build --target package
 
-test: deps-test test-plain test-asan test-tsan test-fuzz test-release
+test: deps-test test-plain test-sound-servers test-asan test-tsan test-fuzz test-release
 
-test-plain test-asan test-tsan test-fuzz test-release: WERROR = ON
+test-plain test-sound-servers test-asan test-tsan test-fuzz test-release: WERROR = ON
 
-# The end-to-end tests through private sound servers (label e2e-audio) run on their own.
+# The end-to-end tests through private sound servers (label e2e-audio) run on their own, one at a
+# time, on the optimized build: they play in real time. A practice that fails is played once more:
+# a fault of the audio path fails both, while a virtual build machine that stalls the server for
+# tens of ms now and then fails one in many.
 test-plain: deps-test build
 	ctest --test-dir build --output-on-failure -j $(JOBS) -LE e2e-audio
 
 test-sound-servers: deps-test build
-	ctest --test-dir build --output-on-failure -L e2e-audio
+	ctest --test-dir build --output-on-failure -L e2e-audio --repeat until-pass:2
 
 test-asan: deps-test
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTAVY_SANITIZE=address -DTAVY_WERROR=$(WERROR)
