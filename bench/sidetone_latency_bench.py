@@ -10,6 +10,7 @@ asserts nothing.
 """
 
 import argparse
+import json
 import os
 import signal
 import subprocess
@@ -53,7 +54,7 @@ def run_server(name, args):
             time.sleep(0.5)
             subprocess.run([args.cli, "decode", "--keys", keys, "--tail", "1000", "--set",
                             "SndSel=3", "--set", "DKMode=0", "--audio", "--monotonic-origin",
-                            "--events", events] + [a for v in args.set for a in ("--set", v)],
+                            "--trace-output", "--events", events] + [a for v in args.set for a in ("--set", v)],
                            env=env, check=True, capture_output=True,
                            timeout=300)
             time.sleep(practice_recording.RECORD_TAIL_S)
@@ -62,12 +63,24 @@ def run_server(name, args):
             recorder.wait(timeout=10)
         shift_s = (practice_recording.recording_start_ns(recording) -
                    practice_recording.timeline_origin_ns(events)) / 1e9
-        heard = [t.start_s + shift_s for t in
-                 tone_timeline.find_tones(*tone_timeline.read_mono(recording))]
+        tones = tone_timeline.find_tones(*tone_timeline.read_mono(recording))
+        heard = [t.start_s + shift_s for t in tones]
         switched = [on for on, _ in tone_timeline.event_tones(events)]
+        # What the audio path traced when it closed: late edges that moved the rest later, and
+        # the times the stream ran dry.
+        with open(events, encoding="utf-8") as f:
+            traced = [json.loads(line) for line in f]
+        for event in traced:
+            if event.get("ev") == "out" and event.get("op") in ("latency", "underflow"):
+                print(f"{name}: traced {event['op']} {event['args']}")
     if len(heard) != len(presses) or len(switched) != len(presses):
         print(f"{name}: {len(presses)} presses, {len(switched)} tones switched on, "
               f"{len(heard)} heard: not comparable")
+        # Where the tones heard differ from the key's: a split tone shows as two short ones.
+        for tone in tones:
+            length_ms = tone.length_s * 1000
+            if abs(length_ms - PRESS_MS) > 2:
+                print(f"  tone at {(tone.start_s + shift_s) * 1000:9.1f} ms: {length_ms:6.1f} ms")
         return
     total = [h * 1000 - p for h, p in zip(heard, presses)]
     tick = [s * 1000 - p for s, p in zip(switched, presses)]

@@ -8,6 +8,7 @@
 
 #include "engine/clock.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,8 +45,12 @@ public:
     // stands for the frame's.
     virtual TimeNs outputDelayNs() const noexcept { return kUnknownDelayNs; }
     // How much audio a device that measures its delay keeps queued ahead of the output, a steady
-    // part of that delay.
-    virtual TimeNs queuedNs() const { return 0; }
+    // part of that delay. Audio thread; a device that ran dry may have deepened its queue since the
+    // last render.
+    virtual TimeNs queuedNs() const noexcept { return 0; }
+    // How often the output ran dry while playing: each time a hole of silence was heard. Any
+    // thread.
+    virtual std::uint64_t underflows() const noexcept { return 0; }
 };
 
 // What a device's sound is for, which sets how much it keeps queued ahead of the output. What is

@@ -11,23 +11,28 @@ namespace tavy {
 namespace {
 
 constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
-// Periods kept queued on the server, and asked for at a time. What is listened to keeps eight (93
-// ms) on PulseAudio: on a busy machine a wake-up of the server's or of ours comes tens of ms late
-// now and then, and the stream must not run dry meanwhile (it plays a hole of silence into the
-// tone). PipeWire's pulse server lets only about two thirds of what is asked for be queued, and
-// before each of its requests the queue has fallen to a quarter of that, so there it asks for
-// sixteen (186 ms), whose low point stays above 60 ms. (PulseAudio given sixteen moves its
-// latency for the first seconds, and the first tones with it.) Requests of two periods keep the
-// server's own cycle (PipeWire's quantum follows what its clients ask for) from shrinking to a
-// few ms. A tone that follows the key keeps three (35 ms), enough that a wake-up a period late
-// never runs it dry: each period queued is heard as the key's delay.
+// Periods kept queued on the server at first, at most, and asked for at a time. What is listened to
+// keeps eight (93 ms) on PulseAudio: on a busy machine a wake-up of the server's or of ours comes
+// tens of ms late now and then, and the stream must not run dry meanwhile (it plays a hole of
+// silence into the tone). PipeWire's pulse server lets only about two thirds of what is asked for
+// be queued, and before each of its requests the queue has fallen to a quarter of that, so there
+// it asks for sixteen (186 ms), whose low point stays above 60 ms. (PulseAudio given sixteen moves
+// its latency for the first seconds, and the first tones with it.) Requests of two periods keep
+// the server's own cycle (PipeWire's quantum follows what its clients ask for) from shrinking to a
+// few ms. A tone that follows the key keeps three of the key's shorter periods (17 ms) on
+// PulseAudio: each period queued is heard as the key's delay. (Given two, PulseAudio's delay grew
+// by some 2 ms a second, and the key's with it.) On PipeWire's pulse server it keeps six, for the
+// same two thirds. A stream that runs dry all the same queues one period more each time, up to the
+// most: a machine that stalls the server that long will again, and a hole in a tone is worse than
+// a few ms more delay.
 struct QueueDepth {
     int queued_periods;
+    int most_periods;
     int request_periods;
 };
 constexpr QueueDepth queueDepthFor(AudioUse use, bool pipewire) {
-    if (use == AudioUse::FollowingKey) return QueueDepth{3, 1};
-    return pipewire ? QueueDepth{16, 2} : QueueDepth{8, 2};
+    if (use == AudioUse::FollowingKey) return pipewire ? QueueDepth{6, 12, 1} : QueueDepth{3, 8, 1};
+    return pipewire ? QueueDepth{16, 32, 2} : QueueDepth{8, 16, 2};
 }
 // The longest wait for a sink to start playing the stream, and how long its timing reports then
 // take to settle.
@@ -162,6 +167,7 @@ bool PulseAudioDevice::connect(std::string& error) {
     pa_stream_set_state_callback(m_stream, onStreamState, this);
     pa_stream_set_write_callback(m_stream, onWrite, this);
     pa_stream_set_started_callback(m_stream, onStarted, this);
+    pa_stream_set_underflow_callback(m_stream, onUnderflow, this);
     const auto period_bytes = static_cast<std::uint32_t>(m_period_frames * kFrameBytes);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
@@ -183,8 +189,7 @@ bool PulseAudioDevice::connect(std::string& error) {
                [&] { return PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }))
         return false;
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(m_stream);
-    const std::uint32_t queued_bytes = granted ? granted->tlength : attr.tlength;
-    m_queued_ns = static_cast<TimeNs>(queued_bytes / kFrameBytes) * 1000 * kNsPerMs / m_rate_hz;
+    keepQueued(granted ? granted->tlength : attr.tlength);
     return true;
 }
 
@@ -197,6 +202,7 @@ PulseAudioDevice::~PulseAudioDevice() {
         if (m_stream) {
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);
             pa_stream_set_started_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_disconnect(m_stream);
             pa_stream_unref(m_stream);
@@ -283,7 +289,29 @@ TimeNs PulseAudioDevice::serverLatencyNs() noexcept {
 
 TimeNs PulseAudioDevice::queuedBeforeNextNs() noexcept {
     const auto writable = static_cast<std::int64_t>(pa_stream_writable_size(m_stream));
-    return m_queued_ns - writable / kFrameBytes * 1000 * kNsPerMs / m_rate_hz;
+    return queuedNs() - writable / kFrameBytes * 1000 * kNsPerMs / m_rate_hz;
+}
+
+void PulseAudioDevice::keepQueued(std::uint32_t tlength_bytes) noexcept {
+    m_queued_ns.store(static_cast<TimeNs>(tlength_bytes / kFrameBytes) * 1000 * kNsPerMs /
+                          m_rate_hz,
+                      std::memory_order_relaxed);
+}
+
+void PulseAudioDevice::deepenQueue() noexcept {
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(m_stream);
+    if (!granted) return;
+    const auto period_bytes = static_cast<std::uint32_t>(m_period_frames * kFrameBytes);
+    const auto most_bytes =
+        static_cast<std::uint32_t>(queueDepthFor(m_use, m_server_is_pipewire).most_periods) *
+        period_bytes;
+    if (granted->tlength + period_bytes > most_bytes) return;
+    pa_buffer_attr deeper = *granted;
+    deeper.tlength += period_bytes;
+    // The server then asks for the period more at once: what is written from then on is heard a
+    // period later, and the delay measured says so.
+    pa_operation* deepened = pa_stream_set_buffer_attr(m_stream, &deeper, onQueueDeepened, this);
+    if (deepened) pa_operation_unref(deepened);
 }
 
 void PulseAudioDevice::onContextState(pa_context* context, void* user) {
@@ -324,6 +352,19 @@ void PulseAudioDevice::onWaited(pa_mainloop_api*, pa_time_event*, const timeval*
 
 void PulseAudioDevice::onDrained(pa_stream*, int, void* user) {
     pa_threaded_mainloop_signal(static_cast<PulseAudioDevice*>(user)->m_mainloop, 0);
+}
+
+void PulseAudioDevice::onUnderflow(pa_stream*, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    // Drained at the practice's end, or not yet started, the stream is empty by design.
+    if (!self->m_started) return;
+    self->m_underflows.fetch_add(1, std::memory_order_relaxed);
+    self->deepenQueue();
+}
+
+void PulseAudioDevice::onQueueDeepened(pa_stream* stream, int success, void* user) {
+    const pa_buffer_attr* granted = success ? pa_stream_get_buffer_attr(stream) : nullptr;
+    if (granted) static_cast<PulseAudioDevice*>(user)->keepQueued(granted->tlength);
 }
 
 void PulseAudioDevice::onWrite(pa_stream*, std::size_t, void* user) {

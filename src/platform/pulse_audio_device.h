@@ -15,6 +15,7 @@
 #include "platform/audio_device.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -48,7 +49,12 @@ public:
     int periodFrames() const override { return m_period_frames; }
     bool pacedByCallbacks() const override { return false; }
     TimeNs outputDelayNs() const noexcept override { return m_output_delay_ns; }
-    TimeNs queuedNs() const override { return m_queued_ns; }
+    TimeNs queuedNs() const noexcept override {
+        return m_queued_ns.load(std::memory_order_relaxed);
+    }
+    std::uint64_t underflows() const noexcept override {
+        return m_underflows.load(std::memory_order_relaxed);
+    }
 
 private:
     PulseAudioDevice(int rate_hz, int period_frames, AudioUse use, Renderer& renderer);
@@ -61,6 +67,11 @@ private:
     // Mainloop thread: what is queued before the next frame written, counted from the room the
     // server gives; the sink's steady latency is left out, and a wake-up's lateness with it.
     TimeNs queuedBeforeNextNs() noexcept;
+    // Mainloop thread: keeps what the server queues, `tlength_bytes`, as queuedNs.
+    void keepQueued(std::uint32_t tlength_bytes) noexcept;
+    // Mainloop thread, after the stream ran dry: asks the server to queue a period more, up to the
+    // most for the stream's use.
+    void deepenQueue() noexcept;
     // Holding the mainloop's lock: arms `m_waited` to be set after `ms` (the caller frees the
     // event).
     pa_time_event* armTimeout(int ms);
@@ -75,12 +86,16 @@ private:
     static void onStarted(pa_stream* stream, void* user);
     static void onWaited(pa_mainloop_api* api, pa_time_event* event, const timeval* tv, void* user);
     static void onDrained(pa_stream* stream, int success, void* user);
+    static void onUnderflow(pa_stream* stream, void* user);
+    static void onQueueDeepened(pa_stream* stream, int success, void* user);
 
     int m_rate_hz;
     int m_period_frames;
     AudioUse m_use;
     Renderer& m_renderer;
-    TimeNs m_queued_ns = 0;
+    // Written on the mainloop thread (and by open, before it renders).
+    std::atomic<TimeNs> m_queued_ns{0};
+    std::atomic<std::uint64_t> m_underflows{0};
     pa_threaded_mainloop* m_mainloop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;

@@ -47,16 +47,18 @@ Mixer* DeviceAudioSystem::openDevice(int index) {
     }
     m_mixer = std::make_unique<Mixer>();
     std::string error;
-    m_device = m_open_device(index, kMixerRateHz, kPeriodFrames, m_use, *this, error);
+    const bool follows_key = m_use == AudioUse::FollowingKey;
+    m_latency_ns = follows_key ? kKeyLatencyNs : kLatencyNs;
+    m_device = m_open_device(index, kMixerRateHz, follows_key ? kKeyPeriodFrames : kPeriodFrames,
+                             m_use, *this, error);
     if (!m_device) {
         m_mixer.reset();
         return nullptr;
     }
-    m_frame_clock.emplace(m_device->periodFrames(), kLatencyNs,
+    m_frame_clock.emplace(m_device->periodFrames(), m_latency_ns,
                           m_device->pacedByCallbacks() ? DevicePacing::Callbacks
                                                        : DevicePacing::OwnClock);
     m_render_device = m_device.get();
-    m_queued_ns = m_device->queuedNs();
     m_open_count = 1;
     m_failure_reported = false;
     m_device->start();
@@ -72,6 +74,7 @@ void DeviceAudioSystem::closeDevice() {
 }
 
 void DeviceAudioSystem::close() {
+    if (m_device) reportUnderflows(m_device->underflows(), m_device->queuedNs());
     m_device.reset(); // waits for a callback in progress
     reportLatencySteps();
     m_mixer.reset();
@@ -84,8 +87,8 @@ void DeviceAudioSystem::playOut() {
     // Every command so far has its frame at most a latency, and what late commands added to it,
     // from now; once a period more has been rendered the device plays out what it keeps queued, so
     // the last tone is heard whole. A device plays in real time, whatever clock the practice keeps.
-    const std::int64_t frames = kPeriodFrames + m_mixer->addedLatencyFrames();
-    std::this_thread::sleep_for(std::chrono::nanoseconds(kLatencyNs) +
+    const std::int64_t frames = m_device->periodFrames() + m_mixer->addedLatencyFrames();
+    std::this_thread::sleep_for(std::chrono::nanoseconds(m_latency_ns) +
                                 std::chrono::nanoseconds(frames * 1000 * kNsPerMs / kMixerRateHz));
     m_device->drain();
 }
@@ -106,12 +109,22 @@ void DeviceAudioSystem::reportLatencySteps() {
     m_trace->out(m_clock.now(), "latency", 2, args.data());
 }
 
+void DeviceAudioSystem::reportUnderflows(std::uint64_t underflows, TimeNs queued_ns) {
+    if (!m_trace || underflows == 0) return;
+    constexpr auto kMax = std::numeric_limits<int>::max();
+    const std::array<int, 2> args{static_cast<int>(std::min<std::uint64_t>(underflows, kMax)),
+                                  static_cast<int>(std::min<TimeNs>(queued_ns / 1000, kMax))};
+    m_trace->out(m_clock.now(), "underflow", 2, args.data());
+}
+
 void DeviceAudioSystem::renderAudio(float* stereo, int frames) noexcept {
     // A device that measures when its next frame is heard gives the time that frame stands for
-    // whatever this callback's wake-up jitter; the queue it keeps is a steady part of it.
+    // whatever this callback's wake-up jitter; the queue it keeps is a steady part of it. (A
+    // queue deepened after the device ran dry plays what is written from then on later, and the
+    // rest of the practice with it: no tone is cut.)
     TimeNs at = m_clock.now();
     const TimeNs delay_ns = m_render_device->outputDelayNs();
-    if (delay_ns != AudioDevice::kUnknownDelayNs) at += delay_ns - m_queued_ns;
+    if (delay_ns != AudioDevice::kUnknownDelayNs) at += delay_ns - m_render_device->queuedNs();
     if (m_clock_afresh.exchange(false, std::memory_order_acquire)) m_frame_clock->forget();
     const FrameMap map = m_frame_clock->onCallback(at, m_mixer->firstFrame());
     m_mixer->render(stereo, frames, map);

@@ -33,14 +33,21 @@ std::unique_ptr<AudioDevice> openSystemAudioDevice(int index, int rate_hz, int p
 
 class DeviceAudioSystem final : public AudioSystem, private AudioDevice::Renderer {
 public:
-    // Frames per callback: 256 frames are 11.6 ms at 22050 Hz.
+    // Frames per callback for what is listened to: 256 frames are 11.6 ms at 22050 Hz.
     static constexpr int kPeriodFrames = 256;
     // How long after its clock time a command sounds: one period, plus room for the callbacks'
     // jitter on a busy machine.
     static constexpr TimeNs kLatencyNs = 18 * kNsPerMs;
+    // The same for a tone that follows the key, where every ms is heard as the key's delay: half
+    // the period (5.8 ms), and less room; an edge that comes late all the same sounds at once and
+    // the rest of the practice keeps the latency it added.
+    static constexpr int kKeyPeriodFrames = 128;
+    static constexpr TimeNs kKeyLatencyNs = 8 * kNsPerMs;
 
     // `trace` (may be null) is told, when the device closes, how often and by how much late
-    // commands made the latency grow ("out" op "latency": steps, microseconds in all).
+    // commands made the latency grow ("out" op "latency": steps, microseconds in all), and how
+    // often the output ran dry ("out" op "underflow": times, and the microseconds the device then
+    // kept queued).
     // `open_device` opens the device (the system's by default).
     DeviceAudioSystem(const Clock& clock, MessageSink& messages, EngineTrace* trace = nullptr,
                       AudioDeviceOpener open_device = openSystemAudioDevice);
@@ -56,6 +63,7 @@ private:
     // Reports, once, a device that stopped while open.
     void reportFailure();
     void reportLatencySteps();
+    void reportUnderflows(std::uint64_t underflows, TimeNs queued_ns);
     void close();
 
     const Clock& m_clock;
@@ -63,6 +71,7 @@ private:
     EngineTrace* m_trace;
     AudioDeviceOpener m_open_device;
     AudioUse m_use = AudioUse::Listening; // for the next opening
+    TimeNs m_latency_ns = kLatencyNs;     // of the open device
     int m_open_count = 0;                 // the device is open while this is above 0
     // Made afresh at every opening, before the device starts, and used by its callback.
     std::unique_ptr<Mixer> m_mixer;
@@ -70,7 +79,6 @@ private:
     std::unique_ptr<AudioDevice> m_device;
     // The open device as its callback sees it: set before it starts, alive until it has stopped.
     AudioDevice* m_render_device = nullptr;
-    TimeNs m_queued_ns = 0;
     // Set once the device has started: its callback then draws the frame clock's line afresh.
     std::atomic<bool> m_clock_afresh{false};
     bool m_failure_reported = false;

@@ -47,7 +47,8 @@ public:
     TimeNs outputDelayNs() const noexcept override {
         return m_measures_delay ? m_delay_ns : kUnknownDelayNs;
     }
-    TimeNs queuedNs() const override { return m_measures_delay ? kQueuedNs : 0; }
+    TimeNs queuedNs() const noexcept override { return m_measures_delay ? kQueuedNs : 0; }
+    std::uint64_t underflows() const noexcept override { return ran_dry; }
 
     bool started() const { return m_started; }
     // When the server asks for callback k.
@@ -74,6 +75,7 @@ public:
 
     std::vector<std::uint8_t> levels;
     int drains = 0;
+    std::uint64_t ran_dry = 0;
 
 private:
     Renderer& m_renderer;
@@ -249,11 +251,13 @@ TEST_F(DeviceTimelineTest, aToneThatFollowsTheKey_opensTheDeviceForIt) {
          {Case{3, false, AudioUse::Listening}, Case{3, true, AudioUse::FollowingKey},
           Case{2, false, AudioUse::Listening}, Case{2, true, AudioUse::FollowingKey}}) {
         std::optional<AudioUse> opened_for;
+        int period_frames = 0;
         DeviceAudioSystem audio(
             m_clock, m_messages, nullptr,
-            [&opened_for](int, int, int, AudioUse use, AudioDevice::Renderer& renderer,
-                          std::string&) {
+            [&opened_for, &period_frames](int, int, int period, AudioUse use,
+                                          AudioDevice::Renderer& renderer, std::string&) {
                 opened_for = use;
+                period_frames = period;
                 return std::unique_ptr<AudioDevice>(
                     std::make_unique<FakeServerDevice>(renderer, 2 * kNsPerMs, false));
             });
@@ -268,6 +272,40 @@ TEST_F(DeviceTimelineTest, aToneThatFollowsTheKey_opensTheDeviceForIt) {
         output.reset();
         EXPECT_EQ(opened_for, c.expected)
             << "SndSel " << c.snd_sel << ", follows key " << c.follows_key;
+        // Each period queued is heard as the key's delay: the key's are shorter.
+        EXPECT_EQ(period_frames, c.follows_key ? DeviceAudioSystem::kKeyPeriodFrames
+                                               : DeviceAudioSystem::kPeriodFrames);
+    }
+}
+
+TEST_F(DeviceTimelineTest, aDeviceThatRanDry_isTracedWhenItCloses) {
+    struct Case {
+        std::uint64_t ran_dry;
+        bool traced;
+    };
+    for (const Case& c : {Case{0, false}, Case{3, true}}) {
+        m_trace.outs.clear();
+        FakeServerDevice* device = nullptr;
+        DeviceAudioSystem audio(
+            m_clock, m_messages, &m_trace,
+            [&device](int, int, int, AudioUse, AudioDevice::Renderer& renderer, std::string&) {
+                auto made = std::make_unique<FakeServerDevice>(renderer, 2 * kNsPerMs, true);
+                device = made.get();
+                return std::unique_ptr<AudioDevice>(std::move(made));
+            });
+        ASSERT_NE(audio.openDevice(0), nullptr);
+        device->ran_dry = c.ran_dry;
+        audio.closeDevice();
+        if (!c.traced) {
+            EXPECT_TRUE(m_trace.outs.empty());
+            continue;
+        }
+        ASSERT_EQ(m_trace.outs.size(), 1u);
+        EXPECT_EQ(m_trace.outs[0].op, "underflow");
+        ASSERT_EQ(m_trace.outs[0].args.size(), 2u);
+        EXPECT_EQ(m_trace.outs[0].args[0], 3);
+        // And what the device then kept queued, in microseconds.
+        EXPECT_EQ(m_trace.outs[0].args[1], FakeServerDevice::kQueuedNs / 1000);
     }
 }
 
