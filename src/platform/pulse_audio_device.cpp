@@ -173,6 +173,7 @@ bool PulseAudioDevice::connect(std::string& error) {
     attr.maxlength = static_cast<std::uint32_t>(-1);
     const QueueDepth depth = queueDepthFor(m_use, m_server_is_pipewire);
     attr.tlength = static_cast<std::uint32_t>(depth.queued_periods) * period_bytes;
+    m_asked_tlength = attr.tlength;
     // Whole periods are written, so playback starts at the first one rather than waiting for a
     // fill that a queue of whole periods might never reach.
     attr.prebuf = period_bytes;
@@ -305,9 +306,13 @@ void PulseAudioDevice::deepenQueue() noexcept {
     const auto most_bytes =
         static_cast<std::uint32_t>(queueDepthFor(m_use, m_server_is_pipewire).most_periods) *
         period_bytes;
-    if (granted->tlength + period_bytes > most_bytes) return;
+    if (m_asked_tlength + period_bytes > most_bytes) return;
+    // The server grants a share of what is asked for (PipeWire's about two thirds, and a share
+    // again of what it granted, were that asked for), so a period more is asked of what was
+    // asked before.
+    m_asked_tlength += period_bytes;
     pa_buffer_attr deeper = *granted;
-    deeper.tlength += period_bytes;
+    deeper.tlength = m_asked_tlength;
     // The server then asks for the period more at once: what is written from then on is heard a
     // period later, and the delay measured says so.
     pa_operation* deepened = pa_stream_set_buffer_attr(m_stream, &deeper, onQueueDeepened, this);

@@ -102,8 +102,9 @@ private:
     // Mainloop thread (and start, holding the mainloop's lock).
     bool m_started = false;
     bool m_server_is_pipewire = false;
-    bool m_playing = false; // the server has started playing the stream
-    bool m_waited = false;  // a wait's time ran out
+    bool m_playing = false;            // the server has started playing the stream
+    bool m_waited = false;             // a wait's time ran out
+    std::uint32_t m_asked_tlength = 0; // the queue last asked of the server, in bytes
     TimeNs m_output_delay_ns = kUnknownDelayNs;
     std::atomic<bool> m_failed{false};
 };

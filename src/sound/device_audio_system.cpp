@@ -59,6 +59,7 @@ Mixer* DeviceAudioSystem::openDevice(int index) {
                           m_device->pacedByCallbacks() ? DevicePacing::Callbacks
                                                        : DevicePacing::OwnClock);
     m_render_device = m_device.get();
+    m_opened_queued_ns = m_device->queuedNs();
     m_open_count = 1;
     m_failure_reported = false;
     m_device->start();
@@ -74,7 +75,7 @@ void DeviceAudioSystem::closeDevice() {
 }
 
 void DeviceAudioSystem::close() {
-    if (m_device) reportUnderflows(m_device->underflows(), m_device->queuedNs());
+    reportUnderflows();
     m_device.reset(); // waits for a callback in progress
     reportLatencySteps();
     m_mixer.reset();
@@ -109,12 +110,14 @@ void DeviceAudioSystem::reportLatencySteps() {
     m_trace->out(m_clock.now(), "latency", 2, args.data());
 }
 
-void DeviceAudioSystem::reportUnderflows(std::uint64_t underflows, TimeNs queued_ns) {
-    if (!m_trace || underflows == 0) return;
+void DeviceAudioSystem::reportUnderflows() {
+    if (!m_trace || !m_device || m_device->underflows() == 0) return;
     constexpr auto kMax = std::numeric_limits<int>::max();
-    const std::array<int, 2> args{static_cast<int>(std::min<std::uint64_t>(underflows, kMax)),
-                                  static_cast<int>(std::min<TimeNs>(queued_ns / 1000, kMax))};
-    m_trace->out(m_clock.now(), "underflow", 2, args.data());
+    const auto us = [](TimeNs ns) { return static_cast<int>(std::min<TimeNs>(ns / 1000, kMax)); };
+    const std::array<int, 3> args{
+        static_cast<int>(std::min<std::uint64_t>(m_device->underflows(), kMax)),
+        us(m_opened_queued_ns), us(m_device->queuedNs())};
+    m_trace->out(m_clock.now(), "underflow", 3, args.data());
 }
 
 void DeviceAudioSystem::renderAudio(float* stereo, int frames) noexcept {

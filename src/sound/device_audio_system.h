@@ -46,8 +46,8 @@ public:
 
     // `trace` (may be null) is told, when the device closes, how often and by how much late
     // commands made the latency grow ("out" op "latency": steps, microseconds in all), and how
-    // often the output ran dry ("out" op "underflow": times, and the microseconds the device then
-    // kept queued).
+    // often the output ran dry ("out" op "underflow": times, and the microseconds the device kept
+    // queued when it opened and when it closed).
     // `open_device` opens the device (the system's by default).
     DeviceAudioSystem(const Clock& clock, MessageSink& messages, EngineTrace* trace = nullptr,
                       AudioDeviceOpener open_device = openSystemAudioDevice);
@@ -63,7 +63,7 @@ private:
     // Reports, once, a device that stopped while open.
     void reportFailure();
     void reportLatencySteps();
-    void reportUnderflows(std::uint64_t underflows, TimeNs queued_ns);
+    void reportUnderflows();
     void close();
 
     const Clock& m_clock;
@@ -72,6 +72,7 @@ private:
     AudioDeviceOpener m_open_device;
     AudioUse m_use = AudioUse::Listening; // for the next opening
     TimeNs m_latency_ns = kLatencyNs;     // of the open device
+    TimeNs m_opened_queued_ns = 0;        // what the open device queued when it opened
     int m_open_count = 0;                 // the device is open while this is above 0
     // Made afresh at every opening, before the device starts, and used by its callback.
     std::unique_ptr<Mixer> m_mixer;

@@ -5,8 +5,13 @@ recording must be an element of the timeline, every length the exact render's an
 timeline's within 1 ms (beyond the timeline's whole-ms resolution), from the first element on."""
 
 import argparse
+import json
 import os
+import signal
+import subprocess
 import sys
+import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -23,6 +28,46 @@ PRACTICES = [
     ("C5 PARIS ", 50),
     ("EISH5 TMO0 ", 200),
 ]
+
+
+# A practice stopped by the machine (a whole process stopped, as a loaded machine or a suspended
+# session does) for longer than the stream keeps queued: the server plays it dry.
+STALL_TEXT = ("PARIS PARIS PARIS ", 100)
+# Well inside the practice's nine seconds, once the device has started and the first element
+# played.
+STALL_AFTER_S = 3.0
+STALL_S = 0.3
+
+
+def stalled_practice(server, cli):
+    """Plays a practice stopped for STALL_S partway, and returns what its trace says about the
+    audio path: a problem, or None."""
+    with tempfile.TemporaryDirectory(prefix="tavy-stall-") as work:
+        events = os.path.join(work, "events.jsonl")
+        env = dict(server.env, XDG_CONFIG_HOME=os.path.join(work, "config"))
+        text, speed = STALL_TEXT
+        played = subprocess.Popen([cli, *practice_recording.practice_args(text, speed, {}),
+                                   "--audio", "--trace-output", "--events", events], env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        time.sleep(STALL_AFTER_S)
+        played.send_signal(signal.SIGSTOP)
+        time.sleep(STALL_S)
+        played.send_signal(signal.SIGCONT)
+        _, stderr = played.communicate(timeout=60)
+        if played.returncode != 0:
+            return f"tavy-cli ended with {played.returncode}: {stderr.strip()}"
+        with open(events, encoding="utf-8") as f:
+            traced = [json.loads(line) for line in f]
+    ran_dry = [e["args"] for e in traced if e.get("ev") == "out" and e.get("op") == "underflow"]
+    if not ran_dry:
+        return "a stream played dry is not traced as underflow"
+    times, opened_us, closed_us = ran_dry[0]
+    # The stream asks for a period more each time it runs dry (of which PipeWire grants a share).
+    if times < 1 or closed_us <= opened_us:
+        return f"traced underflow {ran_dry[0]}: the queue was not deepened"
+    print(f"{server.name}: stalled {STALL_S * 1000:.0f} ms: ran dry {times} times, "
+          f"queued {opened_us / 1000:.1f} ms, then {closed_us / 1000:.1f} ms")
+    return None
 
 
 def main():
@@ -48,6 +93,10 @@ def main():
                     worst_onset = max(map(abs, result.onset_errors_s)) * 1000
                     print(f"{label}: {result.tones} tones, worst length {worst_length:.2f} ms, "
                           f"worst gap {worst_gap:.2f} ms, worst onset {worst_onset:.2f} ms")
+            stalled = stalled_practice(server, args.cli)
+            if stalled:
+                failures.append(f"{args.server}: a practice stalled for {STALL_S * 1000:.0f} ms: "
+                                + stalled)
     except ServerError as e:
         print(f"{args.server}: {e}", file=sys.stderr)
         return 1

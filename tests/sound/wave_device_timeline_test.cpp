@@ -302,10 +302,11 @@ TEST_F(DeviceTimelineTest, aDeviceThatRanDry_isTracedWhenItCloses) {
         }
         ASSERT_EQ(m_trace.outs.size(), 1u);
         EXPECT_EQ(m_trace.outs[0].op, "underflow");
-        ASSERT_EQ(m_trace.outs[0].args.size(), 2u);
+        ASSERT_EQ(m_trace.outs[0].args.size(), 3u);
         EXPECT_EQ(m_trace.outs[0].args[0], 3);
-        // And what the device then kept queued, in microseconds.
+        // And what the device kept queued when it opened and when it closed, in microseconds.
         EXPECT_EQ(m_trace.outs[0].args[1], FakeServerDevice::kQueuedNs / 1000);
+        EXPECT_EQ(m_trace.outs[0].args[2], FakeServerDevice::kQueuedNs / 1000);
     }
 }
 
