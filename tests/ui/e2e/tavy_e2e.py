@@ -43,8 +43,11 @@ class Session:
         os.makedirs(self.runtime, mode=0o700)
         os.makedirs(os.path.join(self.config, "TESSIL"))
         read_fd, write_fd = os.pipe()
+        # -noreset: an X server resets when its last client leaves (setxkbmap, just below), and
+        # refuses connections while it does, so a tavy started then found no display.
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
