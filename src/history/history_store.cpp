@@ -4,12 +4,14 @@
 #include "history/sql_transaction.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <array>
 #include <atomic>
@@ -36,6 +38,34 @@ QVariant nullableText(const QString& text) {
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
+// SQLite's "busy": another connection holds the lock this one needs.
+bool isBusy(const QSqlError& error) {
+    return error.nativeErrorCode() == QLatin1String("5");
+}
+
+// WAL keeps a reader (the statistics window) from blocking the writer; FULL makes each committed
+// practice survive a power cut, not only a crash; the cascade keeps no characters of a practice
+// that is gone.
+//
+// Two programs opening a new file at once both read it, then both want its write lock to turn the
+// journal to WAL: SQLite breaks that deadlock by answering one of them "busy" at once, without the
+// busy timeout. That one tries again (the other has then made the switch) until the timeout.
+std::optional<QString> setUpConnection(QSqlDatabase& db) {
+    constexpr int kRetryMs = 20;
+    QSqlQuery query(db);
+    QElapsedTimer waited;
+    waited.start();
+    for (const char* pragma :
+         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"}) {
+        while (!query.exec(QString::fromLatin1(pragma))) {
+            if (!isBusy(query.lastError()) || waited.elapsed() >= HistoryStore::kBusyTimeoutMs)
+                return query.lastError().text();
+            QThread::msleep(kRetryMs);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 HistoryError::HistoryError(const QString& message)
@@ -57,17 +87,7 @@ HistoryStore::HistoryStore(const QString& path) : m_path(path), m_connection(con
     if (!m_db.open()) {
         problem = m_db.lastError().text();
     } else {
-        QSqlQuery query(m_db);
-        // WAL keeps a reader (the statistics window) from blocking the writer; FULL makes each
-        // committed practice survive a power cut, not only a crash; the cascade keeps no
-        // characters of a practice that is gone.
-        for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
-                                   "PRAGMA foreign_keys = ON"}) {
-            if (!query.exec(QString::fromLatin1(pragma))) {
-                problem = query.lastError().text();
-                break;
-            }
-        }
+        problem = setUpConnection(m_db);
         if (!problem) problem = migrateHistory(m_db);
     }
     if (problem) {

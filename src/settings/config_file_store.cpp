@@ -71,6 +71,24 @@ bool holdsOtherLines(const std::filesystem::path& file) {
     return false;
 }
 
+// QSettings keeps the files it has read for the process's life and reads one again only when its
+// size or modification time changed. The kernel stamps files with a coarse clock (a few ms), so
+// a save of the same size soon after another would look unchanged and the next read in this
+// process would give the old values. The new file is stamped later than the one it replaces.
+void stampLater(const std::filesystem::path& file, const std::filesystem::path& replaced) {
+    struct stat old_st {};
+    struct stat new_st {};
+    if (::stat(replaced.c_str(), &old_st) != 0 || ::stat(file.c_str(), &new_st) != 0) return;
+    constexpr long kNsPerS = 1'000'000'000;
+    const auto ns = [](const timespec& t) { return t.tv_sec * kNsPerS + t.tv_nsec; };
+    // One ms: the finest step QFileInfo::lastModified tells.
+    const long long later = ns(old_st.st_mtim) + 1'000'000;
+    if (ns(new_st.st_mtim) >= later) return;
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(later / kNsPerS), later % kNsPerS}};
+    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
 } // namespace
 
 std::string describe(const SettingsFileProblem& problem) {
@@ -212,6 +230,7 @@ std::optional<std::string> ConfigFileStore::flush() {
             m_file,
             QStringLiteral("書き込みが途中で失敗しました（ディスクの空きを確認してください）"));
     }
+    stampLater(checked, target);
     std::filesystem::rename(checked, target, error);
     if (error) {
         discard();
