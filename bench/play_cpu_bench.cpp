@@ -6,10 +6,13 @@
 // a second run stopped at once and taken off, so the figure is what playing itself costs. That
 // run's wall time ("start ms": from exec to the end of a practice stopped at its start, the half
 // second before the first element included) and the playing run's peak resident memory are shown
-// too: with the built-in synthesizer they are what the SoundFont costs.
+// too: with the built-in synthesizer they are what the SoundFont costs. The wake-ups a second (the
+// process's context switches) tell what the figure is made of on a machine where each wake-up costs
+// much more than on bare hardware, as in a virtual machine.
 //
 // Without a sound server the WAVE and MIDI runs use SDL's dummy driver (set SDL_AUDIODRIVER to
-// measure another). TAVY_BENCH_SECONDS sets the playing time (default 30).
+// measure another, or to nothing for the sound server the environment names). TAVY_BENCH_SECONDS
+// sets the playing time (default 30).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +34,7 @@ struct Cost {
     double cpu_s = 0;
     double wall_s = 0;
     long max_rss_kb = 0;
+    long switches = 0; // context switches of all its threads: about one a wake-up
     bool ok = false;
 };
 
@@ -62,6 +66,7 @@ Cost run(const std::string& cli, const std::vector<std::string>& args) {
     cost.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cost.cpu_s = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     cost.max_rss_kb = usage.ru_maxrss;
+    cost.switches = usage.ru_nvcsw + usage.ru_nivcsw;
     cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return cost;
 }
@@ -112,10 +117,13 @@ int main(int, char** argv) {
         {"built-in synthesizer", 8.0, {"--audio", "--set", "SndSel=2", "--set", "MidiDev=0"}},
     };
 
-    std::printf("CPU while playing random groups at 500 cpm for %d s (audio driver %s)\n", play_s,
-                std::getenv("SDL_AUDIODRIVER"));
-    std::printf("%-22s %10s %10s %12s %8s %10s %8s\n", "output", "cpu s", "start s", "ms cpu / s",
-                "goal", "start ms", "max MB");
+    // An empty SDL_AUDIODRIVER names no driver: the sound server's interface, as on a desktop
+    // (bench/server_cpu_bench.py runs this against private servers).
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    std::printf("CPU while playing random groups at 500 cpm for %d s (audio %s)\n", play_s,
+                *driver != '\0' ? driver : "through the default device's sound server");
+    std::printf("%-22s %10s %10s %12s %8s %10s %8s %10s\n", "output", "cpu s", "start s",
+                "ms cpu / s", "goal", "start ms", "max MB", "wakes / s");
     int failures = 0;
     for (const Case& c : cases) {
         std::vector<std::string> args = {"play", "--mode", "1", "--speed", "500", "--seed", "1"};
@@ -131,11 +139,13 @@ int main(int, char** argv) {
             ++failures;
             continue;
         }
-        const double per_s =
-            (playing.cpu_s - start.cpu_s) * 1000.0 / (playing.wall_s - start.wall_s);
-        std::printf("%-22s %10.3f %10.3f %12.2f %8.1f %10.0f %8.1f\n", c.name, playing.cpu_s,
+        const double played_s = playing.wall_s - start.wall_s;
+        const double per_s = (playing.cpu_s - start.cpu_s) * 1000.0 / played_s;
+        const double wakes_per_s =
+            static_cast<double>(playing.switches - start.switches) / played_s;
+        std::printf("%-22s %10.3f %10.3f %12.2f %8.1f %10.0f %8.1f %10.0f\n", c.name, playing.cpu_s,
                     start.cpu_s, per_s, c.goal_ms_per_s, start.wall_s * 1000.0,
-                    static_cast<double>(playing.max_rss_kb) / 1024.0);
+                    static_cast<double>(playing.max_rss_kb) / 1024.0, wakes_per_s);
     }
     std::printf("%-22s %10s %10s %12.2f %8s\n", "a bare 12 ms timer", "", "",
                 bareTimerMsPerSecond(), "");

@@ -52,6 +52,12 @@ public:
     // before the wake runs are one wake. An unknown or stopped timer is left alone.
     virtual void wakeTimer(unsigned /*timer_id*/) noexcept {}
 
+    // From a timer's own callback: its next `count` ticks have nothing to do. A clock that lets
+    // them pass without running them returns true (the timer's next tick is then the one after
+    // them, on its grid, and saves its thread the wake-ups); one that runs every tick, as
+    // VirtualClock does, returns false.
+    virtual bool skipTicks(unsigned /*timer_id*/, unsigned /*count*/) noexcept { return false; }
+
     // Stops a timer. After it returns from any thread but the timer's own, the callback no longer
     // runs.
     virtual void killTimer(unsigned timer_id) = 0;

@@ -131,6 +131,17 @@ KeyingStep pass(const KeyingState& state, const KeyingConfig& config) {
 
 } // namespace
 
+IdleTicks idleTicksAhead(const KeyingState& state, const KeyingConfig& config) {
+    IdleTicks idle{0, state};
+    while (idle.after.phase != KeyingPhase::Fetch) {
+        const KeyingStep step = pass(idle.after, config);
+        if (step.actions.size() != 0) break;
+        idle.after = step.state;
+        ++idle.count;
+    }
+    return idle;
+}
+
 KeyingStep nextKeying(const KeyingState& state, const KeyingConfig& config, KeyingInput input) {
     if (input.record == nullptr) return pass(state, config);
     assert(state.phase == KeyingPhase::Fetch);

@@ -97,4 +97,13 @@ struct KeyingStep {
 
 KeyingStep nextKeying(const KeyingState& state, const KeyingConfig& config, KeyingInput input);
 
+// The ticks after a state that pass without an action (the middle of a dash, the silence of a gap
+// or of the pause after a new line), and the state they leave: a timer may let them go by without
+// waking. A tick that would fetch a record is never one of them.
+struct IdleTicks {
+    int count = 0;
+    KeyingState after;
+};
+IdleTicks idleTicksAhead(const KeyingState& state, const KeyingConfig& config);
+
 } // namespace tavy

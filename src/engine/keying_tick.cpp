@@ -1,7 +1,8 @@
 // The keying timer of receive practice (`onKeyingTimer`). One unit per tick (with stretched
 // spacing, one tick per ms and a unit whenever one is due): it takes the queued records one at a
 // time, steps the keying machine (keying_step.h) with them and with the unit's tick, and carries
-// out what the machine asks for, all at the tick's time.
+// out what the machine asks for, all at the tick's time. The ticks in which the machine would do
+// nothing may be skipped by the clock (Clock::skipTicks).
 
 #include "engine/tone_stream.h"
 
@@ -19,7 +20,18 @@ void TONESTM::keyingTick(unsigned timer_id) {
     const KeyingPhase before = m_keying.phase;
     m_toned = false;
     if (playUnit(timer_id, t) == Carried::Stopped) return;
-    if (m_spacing.on()) m_spacing.unitPlayed(before, m_keying, m_toned);
+    if (m_spacing.on()) {
+        m_spacing.unitPlayed(before, m_keying, m_toned);
+        return;
+    }
+    // Until the machine next acts the ticks have nothing to do: a clock that lets them pass
+    // unrun spares the timer's thread a wake-up each (some two in five at random groups); the
+    // machine is stepped through them now and they are counted as they would have been.
+    const IdleTicks idle = idleTicksAhead(m_keying, m_keyingConfig);
+    if (idle.count > 0 && m_links.clock.skipTicks(timer_id, static_cast<unsigned>(idle.count))) {
+        m_keying = idle.after;
+        m_TickCount.fetch_add(idle.count, std::memory_order_relaxed);
+    }
 }
 
 TONESTM::Carried TONESTM::playUnit(unsigned timer_id, TimeNs t) {

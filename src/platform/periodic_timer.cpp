@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include <linux/futex.h>
 #include <pthread.h>
@@ -119,7 +120,7 @@ void PeriodicTimer::run() noexcept {
     TimeNs deadline_ns = m_start_ns + m_period_ns;
     while (waitUntil(deadline_ns)) {
         m_callback(m_id, m_user);
-        deadline_ns += m_period_ns;
+        deadline_ns += m_period_ns * (1 + static_cast<TimeNs>(std::exchange(m_skip, 0U)));
         const TimeNs behind_ns = monotonicNs() - deadline_ns;
         if (behind_ns > kRejoinGridNs) deadline_ns += (behind_ns / m_period_ns + 1) * m_period_ns;
     }

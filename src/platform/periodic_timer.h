@@ -18,6 +18,7 @@
 //     thread (returns when the callback no longer runs and the thread has ended).
 //   - wake, running, realtime, startNs, id: any thread (wake is lock-free: an atomic and a futex
 //     wake-up).
+//   - skipTicks: the timer's own callback.
 // The tick loop never allocates.
 
 #include "engine/clock.h"
@@ -50,6 +51,9 @@ public:
     bool start();
     void stop();
     void wake() noexcept;
+    // From the callback: the next `count` ticks are not run; the tick after them keeps its place
+    // on the grid.
+    void skipTicks(unsigned count) noexcept { m_skip = count; }
 
     // The thread still ticks (false after a stop, including one from the callback).
     bool running() const noexcept { return !m_stop.load(std::memory_order_acquire); }
@@ -81,6 +85,7 @@ private:
     // Bumped by every wake and stop; the thread waits on it as a futex word.
     std::atomic<std::uint32_t> m_wakes{0};
     std::uint32_t m_seenWakes = 0; // the count the thread has answered (timer thread only)
+    unsigned m_skip = 0;           // ticks the callback let pass (timer thread only)
     std::thread m_thread;
 };
 

@@ -62,6 +62,14 @@ void RealClock::wakeTimer(unsigned timer_id) noexcept {
         if (timer->id() == timer_id) timer->wake();
 }
 
+bool RealClock::skipTicks(unsigned timer_id, unsigned count) noexcept {
+    // Only the timer's own thread knows it without the lock.
+    PeriodicTimer* own = PeriodicTimer::current();
+    if (own == nullptr || own->id() != timer_id) return false;
+    own->skipTicks(count);
+    return true;
+}
+
 void RealClock::killTimer(unsigned timer_id) {
     // A callback killing its own timer: no lock, no join; the loop ends after this tick and the
     // thread is joined by a later startTimer, killTimer or the destructor.

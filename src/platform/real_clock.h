@@ -34,6 +34,8 @@ public:
     // Takes the timers' lock for a moment: from threads that may wait that long (never a timer
     // callback).
     void wakeTimer(unsigned timer_id) noexcept override;
+    // From the timer's own callback: its thread sleeps through the ticks.
+    bool skipTicks(unsigned timer_id, unsigned count) noexcept override;
     void killTimer(unsigned timer_id) override;
 
 private:

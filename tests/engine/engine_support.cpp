@@ -71,6 +71,33 @@ void RecordingToneOutput::toneOff(int kind, TimeNs t) noexcept {
     m_timeline.add(t, "out.off" + std::to_string(kind));
 }
 
+unsigned IdleSkippingClock::startTimer(unsigned period_ms, unsigned resolution_ms,
+                                       TimerCallback callback, void* user) {
+    auto timer = std::make_unique<Timer>(Timer{callback, user, 0, 0, this});
+    timer->id =
+        VirtualClock::startTimer(period_ms, resolution_ms, &IdleSkippingClock::tick, timer.get());
+    const unsigned id = timer->id;
+    m_timers.push_back(std::move(timer));
+    return id;
+}
+
+bool IdleSkippingClock::skipTicks(unsigned timer_id, unsigned count) noexcept {
+    for (const auto& timer : m_timers)
+        if (timer->id == timer_id) timer->skip = count;
+    return true;
+}
+
+void IdleSkippingClock::tick(unsigned timer_id, void* user) {
+    auto* timer = static_cast<Timer*>(user);
+    if (timer->skip > 0) {
+        --timer->skip;
+        ++timer->clock->skipped;
+        return;
+    }
+    ++timer->clock->ran;
+    timer->callback(timer_id, timer->user);
+}
+
 StreamRig::StreamRig(const Options& options, Clock* given_clock) {
     if (given_clock == nullptr) {
         ownClock = std::make_unique<VirtualClock>();

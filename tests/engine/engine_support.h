@@ -148,6 +148,29 @@ private:
     Timeline& m_timeline;
 };
 
+// A VirtualClock that lets the ticks a callback calls idle pass without running them, as
+// RealClock's timer thread sleeps through them; counts the ticks it ran and those it let pass.
+class IdleSkippingClock : public VirtualClock {
+public:
+    unsigned startTimer(unsigned period_ms, unsigned resolution_ms, TimerCallback callback,
+                        void* user) override;
+    bool skipTicks(unsigned timer_id, unsigned count) noexcept override;
+
+    int ran = 0;
+    int skipped = 0;
+
+private:
+    struct Timer {
+        TimerCallback callback;
+        void* user;
+        unsigned id = 0;
+        unsigned skip = 0;
+        IdleSkippingClock* clock;
+    };
+    static void tick(unsigned timer_id, void* user);
+    std::vector<std::unique_ptr<Timer>> m_timers;
+};
+
 // A VirtualClock with narrow resolution limits.
 class LimitedClock : public VirtualClock {
 public:

@@ -181,6 +181,41 @@ TEST(KeyingStep, everyRow_movesAndActsAsStated) {
     }
 }
 
+// The ticks a timer may let pass unrun: those that step the machine without an action, up to one
+// that acts or would fetch.
+TEST(KeyingStep, idleTicksAhead_reachUpToTheNextAction) {
+    struct Case {
+        const char* what;
+        KeyingConfig config;
+        KeyingState state;
+        int idle;
+    };
+    const Case cases[] = {
+        {"fetching: the next tick takes a record", kPlain, st(P::Fetch, 2, kE, 'E'), 0},
+        {"a dot just sounded: its end comes at the next tick", kPlain, st(P::Dot, 1, kE, 'E'), 0},
+        {"a dash just sounded: two ticks before its end", kPlain, st(P::Dash, 1, kT, 'T'), 2},
+        {"a letter gap begun: one tick before the letter is shown", kPlain,
+         st(P::LetterGap, 0, 0, 'E'), 1},
+        {"a word space and its letter gap, up to the space shown", kPlain,
+         st(P::WordSpace, 0, kSp, ' '), 3},
+        {"in code display the word space shows a separator at its second tick", kCode,
+         st(P::WordSpace, 0, kSp, ' '), 1},
+        {"the letter gap of ] shows nothing: all of it, then a fetch", kPlain, st(P::LetterGap), 2},
+        {"the pause after a new line: its units and the tick that ends it", kPlain, st(P::CrPause),
+         9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IdleTicks idle = idleTicksAhead(c.state, c.config);
+        EXPECT_EQ(idle.count, c.idle);
+        // The state they leave is the one stepping them tick by tick leaves.
+        KeyingState stepped = c.state;
+        for (int k = 0; k < c.idle; ++k)
+            stepped = nextKeying(stepped, c.config, KeyingInput::tick()).state;
+        EXPECT_EQ(idle.after, stepped);
+    }
+}
+
 // Every letter of both tables, stepped tick by tick from its record, lasts its CharUnits and
 // sounds its pattern's elements.
 TEST(KeyingStep, everyLetter_lastsItsCharUnits) {

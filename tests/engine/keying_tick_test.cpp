@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace tavy {
 namespace {
@@ -133,6 +134,31 @@ TEST(KeyingTick, measurement_countsFiftyTicksForPARIS) {
     rig.stream->MarkEnd();
     EXPECT_EQ(rig.stream->Finish(), 6000u);
     EXPECT_EQ(ToneStreamProbe(*rig.stream).measTicks(), 50);
+}
+
+// A clock that lets the idle ticks pass unrun (RealClock) gets the same timeline and the same
+// measurement as one that runs every tick, in far fewer wake-ups of the timer.
+TEST(KeyingTick, idleTicksLetPass_changeNothingButTheWakeUps) {
+    const char* kText = "PARIS [SK] TEST\r0A5";
+    const auto run = [&](Clock* clock) {
+        StreamRig::Options options;
+        options.cr_ms = 500;
+        StreamRig rig(options, clock);
+        rig.stream->MarkStart();
+        rig.put(kText);
+        rig.stream->MarkEnd();
+        const unsigned meas_ms = rig.stream->Finish();
+        return std::tuple(rig.events(), meas_ms, ToneStreamProbe(*rig.stream).measTicks(),
+                          ToneStreamProbe(*rig.stream).tickCount());
+    };
+    VirtualClock every_tick;
+    test::IdleSkippingClock skipping;
+    const auto expected = run(&every_tick);
+    ASSERT_GT(std::get<0>(expected).size(), 50u);
+    EXPECT_EQ(run(&skipping), expected);
+    EXPECT_GT(skipping.skipped, 0);
+    // A dash's middle, the letter and word gaps and the new line's pause: over a third.
+    EXPECT_GT(skipping.skipped * 3, skipping.ran);
 }
 
 TEST(KeyingTick, pause_letsTheDashAndItsGapFinish_andFetchesNothingMore) {

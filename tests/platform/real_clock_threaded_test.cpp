@@ -154,6 +154,41 @@ TEST(PeriodicTimer, ticksNeverBeforeTheirDeadlines) {
     EXPECT_EQ(seen.early.load(), 0);
 }
 
+// Ticks a callback calls idle are slept through: each tick asks to skip the next two, so the n-th
+// tick that runs is the grid's tick 3n - 2, never before its deadline. Only the timer's own
+// thread can ask.
+TEST(RealClock, skippedTicks_areSleptThrough_andTheGridIsKept) {
+    constexpr int kPeriodMs = 5;
+    constexpr unsigned kSkip = 2;
+    struct Skipping {
+        RealClock* clock = nullptr;
+        TimeNs before_start = 0;
+        std::atomic<int> ticks{0};
+        std::atomic<int> early{0};
+        std::atomic<int> refused{0};
+    } seen;
+    RealClock clock;
+    seen.clock = &clock;
+    seen.before_start = clock.now();
+    const unsigned id = clock.startTimer(
+        kPeriodMs, 1,
+        [](unsigned timer_id, void* user) {
+            auto* s = static_cast<Skipping*>(user);
+            const int n = s->ticks.fetch_add(1) + 1;
+            const int grid_tick = 1 + (n - 1) * static_cast<int>(kSkip + 1);
+            if (s->clock->now() < s->before_start + grid_tick * kPeriodMs * kNsPerMs)
+                s->early.fetch_add(1);
+            if (!s->clock->skipTicks(timer_id, kSkip)) s->refused.fetch_add(1);
+        },
+        &seen);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(waitFor(clock, [&] { return seen.ticks.load() >= 4; }));
+    EXPECT_FALSE(clock.skipTicks(id, kSkip)); // not from the timer's thread
+    clock.killTimer(id);
+    EXPECT_EQ(seen.early.load(), 0);
+    EXPECT_EQ(seen.refused.load(), 0);
+}
+
 // A wake ends the timer thread's wait at once and runs the wake callback there; the ticks are
 // not moved (the first is a long way off), and a stop ends the long wait too.
 TEST(RealClock, wakeableTimer_runsItsWakeOnItsThread_betweenTicks) {
