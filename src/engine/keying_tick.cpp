@@ -26,12 +26,17 @@ void TONESTM::keyingTick(unsigned timer_id) {
     }
     // Until the machine next acts the ticks have nothing to do: a clock that lets them pass
     // unrun spares the timer's thread a wake-up each (some two in five at random groups); the
-    // machine is stepped through them now and they are counted as they would have been.
+    // machine is stepped through them now and they are counted as they would have been. A clock
+    // that runs every tick says so once, and is not asked again.
+    if (!m_clockSkipsTicks) return;
     const IdleTicks idle = idleTicksAhead(m_keying, m_keyingConfig);
-    if (idle.count > 0 && m_links.clock.skipTicks(timer_id, static_cast<unsigned>(idle.count))) {
-        m_keying = idle.after;
-        m_TickCount.fetch_add(idle.count, std::memory_order_relaxed);
+    if (idle.count == 0) return;
+    if (!m_links.clock.skipTicks(timer_id, static_cast<unsigned>(idle.count))) {
+        m_clockSkipsTicks = false;
+        return;
     }
+    m_keying = idle.after;
+    m_TickCount.fetch_add(idle.count, std::memory_order_relaxed);
 }
 
 TONESTM::Carried TONESTM::playUnit(unsigned timer_id, TimeNs t) {

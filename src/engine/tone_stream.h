@@ -179,6 +179,9 @@ private:
     TimeNs m_timerStartNs = 0;
     int m_lastContacts = 0; // the contacts of the last decoder tick, for the key edges
     bool m_toned = false;   // the unit in progress switched the tone
+    // The clock lets idle ticks pass unrun; false once it has said it runs every tick (timer
+    // thread only).
+    bool m_clockSkipsTicks = true;
 
     // Send practice: the decoder (timer thread only).
     KeyDecoder m_decoder;

@@ -14,6 +14,16 @@
 
 namespace tavy {
 
+namespace {
+
+// A count or a time for the trace's int arguments, held at the largest int.
+template <typename Number> int traceArg(Number value) {
+    return static_cast<int>(
+        std::min<Number>(value, static_cast<Number>(std::numeric_limits<int>::max())));
+}
+
+} // namespace
+
 std::unique_ptr<AudioDevice> openSystemAudioDevice(int index, int rate_hz, int period_frames,
                                                    AudioUse use, AudioDevice::Renderer& renderer,
                                                    std::string& error) {
@@ -102,21 +112,16 @@ void DeviceAudioSystem::reportFailure() {
 
 void DeviceAudioSystem::reportLatencySteps() {
     if (!m_trace || !m_mixer || m_mixer->latencySteps() == 0) return;
-    constexpr auto kMax = std::numeric_limits<int>::max();
     const std::int64_t added_us = m_mixer->addedLatencyFrames() * 1'000'000 / kMixerRateHz;
-    const std::array<int, 2> args{
-        static_cast<int>(std::min<std::uint64_t>(m_mixer->latencySteps(), kMax)),
-        static_cast<int>(std::min<std::int64_t>(added_us, kMax))};
+    const std::array<int, 2> args{traceArg(m_mixer->latencySteps()), traceArg(added_us)};
     m_trace->out(m_clock.now(), "latency", 2, args.data());
 }
 
 void DeviceAudioSystem::reportUnderflows() {
     if (!m_trace || !m_device || m_device->underflows() == 0) return;
-    constexpr auto kMax = std::numeric_limits<int>::max();
-    const auto us = [](TimeNs ns) { return static_cast<int>(std::min<TimeNs>(ns / 1000, kMax)); };
-    const std::array<int, 3> args{
-        static_cast<int>(std::min<std::uint64_t>(m_device->underflows(), kMax)),
-        us(m_opened_queued_ns), us(m_device->queuedNs())};
+    const std::array<int, 3> args{traceArg(m_device->underflows()),
+                                  traceArg(m_opened_queued_ns / 1000),
+                                  traceArg(m_device->queuedNs() / 1000)};
     m_trace->out(m_clock.now(), "underflow", 3, args.data());
 }
 
