@@ -21,17 +21,18 @@ constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
 // the server's own cycle (PipeWire's quantum follows what its clients ask for) from shrinking to a
 // few ms. A tone that follows the key keeps three of the key's shorter periods (17 ms) on
 // PulseAudio: each period queued is heard as the key's delay. (Given two, PulseAudio's delay grew
-// by some 2 ms a second, and the key's with it.) On PipeWire's pulse server it keeps six, for the
-// same two thirds. A stream that runs dry all the same queues one period more each time, up to the
-// most: a machine that stalls the server that long will again, and a hole in a tone is worse than
-// a few ms more delay.
+// by some 2 ms a second, and the key's with it.) PipeWire's pulse server asked for four keeps
+// three and takes the fourth as its own cycle (half of what is asked above two requests), so the
+// key is heard some 37 ms late there, against 49 ms when six are asked; three run it dry. A stream
+// that runs dry all the same queues one period more each time, up to the most: a machine that
+// stalls the server that long will again, and a hole in a tone is worse than a few ms more delay.
 struct QueueDepth {
     int queued_periods;
     int most_periods;
     int request_periods;
 };
 constexpr QueueDepth queueDepthFor(AudioUse use, bool pipewire) {
-    if (use == AudioUse::FollowingKey) return pipewire ? QueueDepth{6, 12, 1} : QueueDepth{3, 8, 1};
+    if (use == AudioUse::FollowingKey) return pipewire ? QueueDepth{4, 12, 1} : QueueDepth{3, 8, 1};
     return pipewire ? QueueDepth{16, 32, 2} : QueueDepth{8, 16, 2};
 }
 // The longest wait for a sink to start playing the stream, and how long its timing reports then
