@@ -12,17 +12,13 @@ asserts nothing.
 import argparse
 import json
 import os
-import signal
-import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e_audio"))
 
 import practice_recording  # noqa: E402
-import tone_timeline  # noqa: E402
 from sound_servers import make_server  # noqa: E402
 
 FIRST_PRESS_MS = 1000
@@ -39,36 +35,17 @@ def percentile(values, p):
 
 def run_server(name, args):
     presses = [FIRST_PRESS_MS + k * SPACING_MS for k in range(args.presses)]
-    script = "".join(f"{t} 1\n{t + PRESS_MS} 0\n" for t in presses)
+    settings = dict(v.split("=", 1) for v in args.set)
     with make_server(name, args.work) as server, \
             tempfile.TemporaryDirectory(prefix="tavy-sidetone-") as work:
-        keys = os.path.join(work, "keys.txt")
-        with open(keys, "w") as f:
-            f.write(script)
-        recording = os.path.join(work, "recording.wav")
-        events = os.path.join(work, "events.jsonl")
-        env = dict(server.env, XDG_CONFIG_HOME=os.path.join(work, "config"))
-        recorder = subprocess.Popen(practice_recording.recorder_command(recording, timed=True),
-                                    env=server.env, stdout=subprocess.DEVNULL)
-        try:
-            time.sleep(0.5)
-            subprocess.run([args.cli, "decode", "--keys", keys, "--tail", "1000", "--set",
-                            "SndSel=3", "--set", "DKMode=0", "--audio", "--monotonic-origin",
-                            "--trace-output", "--events", events] + [a for v in args.set for a in ("--set", v)],
-                           env=env, check=True, capture_output=True,
-                           timeout=300)
-            time.sleep(practice_recording.RECORD_TAIL_S)
-        finally:
-            recorder.send_signal(signal.SIGINT)
-            recorder.wait(timeout=10)
-        shift_s = (practice_recording.recording_start_ns(recording) -
-                   practice_recording.timeline_origin_ns(events)) / 1e9
-        tones = tone_timeline.find_tones(*tone_timeline.read_mono(recording))
-        heard = [t.start_s + shift_s for t in tones]
-        switched = [on for on, _ in tone_timeline.event_tones(events)]
+        recorded, switched_tones, _ = practice_recording.key_and_record(
+            server, args.cli, work, [(t, t + PRESS_MS) for t in presses], settings, timed=True,
+            trace=True)
+        heard = [t.start_s for t in recorded]
+        switched = [on for on, _ in switched_tones]
         # What the audio path traced when it closed: late edges that moved the rest later, and
         # the times the stream ran dry.
-        with open(events, encoding="utf-8") as f:
+        with open(os.path.join(work, "events.jsonl"), encoding="utf-8") as f:
             traced = [json.loads(line) for line in f]
         for event in traced:
             if event.get("ev") == "out" and event.get("op") in ("latency", "underflow"):
@@ -77,10 +54,10 @@ def run_server(name, args):
         print(f"{name}: {len(presses)} presses, {len(switched)} tones switched on, "
               f"{len(heard)} heard: not comparable")
         # Where the tones heard differ from the key's: a split tone shows as two short ones.
-        for tone in tones:
+        for tone in recorded:
             length_ms = tone.length_s * 1000
             if abs(length_ms - PRESS_MS) > 2:
-                print(f"  tone at {(tone.start_s + shift_s) * 1000:9.1f} ms: {length_ms:6.1f} ms")
+                print(f"  tone at {tone.start_s * 1000:9.1f} ms: {length_ms:6.1f} ms")
         return
     total = [h * 1000 - p for h, p in zip(heard, presses)]
     tick = [s * 1000 - p for s, p in zip(switched, presses)]

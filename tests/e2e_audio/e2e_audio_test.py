@@ -70,6 +70,33 @@ def stalled_practice(server, cli):
     return None
 
 
+# Send practice with a straight key: the side tone follows the key, every tone as long as the
+# timeline's (to its whole ms). Presses of a dot and a dash at 20 wpm and longer, each on its own.
+SIDE_TONE_PRESSES = [(1000 + k * 403, 1000 + k * 403 + length)
+                     for k, length in enumerate([60, 180, 60, 300, 60, 180, 60, 180])]
+SIDE_TONE_TOLERANCE_S = 0.0015
+
+
+def side_tone(server, cli):
+    """Problems of the side tone keyed through `server`, or an empty list."""
+    with tempfile.TemporaryDirectory(prefix="tavy-side-tone-") as work:
+        heard, switched, stderr = practice_recording.key_and_record(
+            server, cli, work, SIDE_TONE_PRESSES, {"InstantSideTone": 1})
+    said = f" (tavy-cli said: {stderr.strip()})" if stderr.strip() else ""
+    if len(heard) != len(SIDE_TONE_PRESSES) or len(switched) != len(SIDE_TONE_PRESSES):
+        return [f"{len(SIDE_TONE_PRESSES)} presses, {len(switched)} tones switched, "
+                f"{len(heard)} heard{said}"]
+    problems = []
+    for tone, (on, off) in zip(heard, switched):
+        if abs(tone.length_s - (off - on)) > SIDE_TONE_TOLERANCE_S:
+            problems.append(f"the tone switched at {on * 1000:.0f} ms for {(off - on) * 1000:.0f} "
+                            f"ms sounded {tone.length_s * 1000:.2f} ms{said}")
+    print(f"{server.name}: side tone, {len(heard)} tones, worst length "
+          f"{max(abs(t.length_s - (off - on)) for t, (on, off) in zip(heard, switched)) * 1000:.2f}"
+          " ms")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -93,6 +120,7 @@ def main():
                     worst_onset = max(map(abs, result.onset_errors_s)) * 1000
                     print(f"{label}: {result.tones} tones, worst length {worst_length:.2f} ms, "
                           f"worst gap {worst_gap:.2f} ms, worst onset {worst_onset:.2f} ms")
+            failures += side_tone(server, args.cli)
             stalled = stalled_practice(server, args.cli)
             if stalled:
                 failures.append(f"{args.server}: a practice stalled for {STALL_S * 1000:.0f} ms: "

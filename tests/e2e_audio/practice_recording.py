@@ -49,7 +49,28 @@ def play_and_record(server, cli, workdir, text, speed, settings=None, extra_env=
     """Plays through `server` and returns (recorded tones, event tones, tavy-cli's stderr). With
     `timed`, the recording and the timeline are both placed on CLOCK_MONOTONIC, and the recorded
     tones' times are the timeline's (so a tone's start less its onset is the latency)."""
-    settings = settings or {}
+    return run_and_record(server, cli, workdir, practice_args(text, speed, settings or {}),
+                          extra_env, timed)
+
+
+def key_and_record(server, cli, workdir, presses, settings=None, timed=False, trace=False):
+    """Sends with a straight key through `server`: each (down_ms, up_ms) of `presses` keyed by a
+    script in send practice, whose side tone follows the key. Returns what play_and_record
+    does; the timeline is left in `workdir` as events.jsonl, with the output's own events when
+    `trace`."""
+    keys = os.path.join(workdir, "keys.txt")
+    with open(keys, "w", encoding="utf-8") as f:
+        f.write("".join(f"{down} 1\n{up} 0\n" for down, up in presses))
+    args = ["decode", "--keys", keys, "--tail", "1000", "--set", "SndSel=3", "--set", "DKMode=0"]
+    if trace:
+        args.append("--trace-output")
+    for name, value in (settings or {}).items():
+        args += ["--set", f"{name}={value}"]
+    return run_and_record(server, cli, workdir, args, {"XDG_CONFIG_HOME": os.path.join(
+        workdir, "config")}, timed)
+
+
+def run_and_record(server, cli, workdir, cli_args, extra_env, timed):
     env = dict(server.env)
     env.update(extra_env or {})
     recording = os.path.join(workdir, "recording.wav")
@@ -58,8 +79,8 @@ def play_and_record(server, cli, workdir, text, speed, settings=None, extra_env=
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         time.sleep(0.5)  # the recorder's stream is running before the first tone
-        played = subprocess.run([cli, *practice_args(text, speed, settings), "--audio",
-                                 "--events", events] + (["--monotonic-origin"] if timed else []),
+        played = subprocess.run([cli, *cli_args, "--audio", "--events", events]
+                                + (["--monotonic-origin"] if timed else []),
                                 env=env, capture_output=True, text=True, timeout=300)
         time.sleep(RECORD_TAIL_S)
     finally:
