@@ -222,8 +222,17 @@ void PipeWireDevice::ranDry() noexcept {
     // period longer each time, up to the most, on the loop's thread (the request allocates).
     if (m_latency_periods.load(std::memory_order_relaxed) >= kMostLatencyPeriods) return;
     m_latency_periods.fetch_add(1, std::memory_order_relaxed);
+    // SPA's method macros are GNU statement expressions, which clang names in its pedantic
+    // warnings even from a system header's macro.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgnu-statement-expression"
+#endif
     pw_loop_invoke(pw_thread_loop_get_loop(m_loop), &PipeWireStreamEvents::askLatency, 0, nullptr,
                    0, false, this);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 }
 
 std::string PipeWireDevice::latencyProperty() const {
