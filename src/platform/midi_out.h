@@ -27,6 +27,11 @@ public:
     // block. Does nothing when the device is not open.
     virtual void shortMsg(std::uint32_t msg, TimeNs t) noexcept = 0;
 
+    // Practice thread before the timer starts: the note-on the practice will play, after the
+    // set-up's program and controller changes, for an output that prepares for it (the built-in
+    // synthesizer measures its level there, off the timer thread). Does nothing by default.
+    virtual void prepareNote(std::uint32_t /*note_on*/) noexcept {}
+
     // Practice thread: silences every channel, so no note outlives the practice: sustain released
     // and all notes off on each of the 16 channels.
     virtual void reset(TimeNs t) noexcept {

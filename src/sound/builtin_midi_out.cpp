@@ -39,14 +39,24 @@ void BuiltinMidiOut::shortMsg(std::uint32_t msg, TimeNs t) noexcept {
         }
         if (m_band) {
             // The practice's first note: its level sets the noise's and the second station's.
-            if (status == 0x90 && (msg >> 16 & 0x7F) != 0)
-                m_band->setToneAmplitude(m_synth->measureNote(msg));
+            if (status == 0x90 && (msg >> 16 & 0x7F) != 0 && msg != m_measured_note) measure(msg);
             m_mixer->attachBand(m_band.get());
         }
         m_mixer->attachSource(m_synth.get());
         m_attached = true;
     }
     m_mixer->postMidi(t, msg);
+}
+
+void BuiltinMidiOut::prepareNote(std::uint32_t note_on) noexcept {
+    // Once attached, the synthesizer is the audio thread's.
+    if (m_mixer == nullptr || m_attached || !m_band || (note_on >> 16 & 0x7F) == 0) return;
+    measure(note_on);
+}
+
+void BuiltinMidiOut::measure(std::uint32_t note_on) noexcept {
+    m_band->setToneAmplitude(m_synth->measureNote(note_on));
+    m_measured_note = note_on;
 }
 
 void BuiltinMidiOut::close() noexcept {
@@ -60,6 +70,7 @@ void BuiltinMidiOut::close() noexcept {
     }
     m_band.reset();
     m_attached = false;
+    m_measured_note = 0;
     m_audio.closeDevice();
     m_mixer = nullptr;
     BuiltinSynthCache::keep(std::move(m_synth));

@@ -10,8 +10,10 @@
 // attached to the mixer only with the first other message.
 //
 // With band conditions the synthesizer's sum passes through them as the WAVE tones' does. Their
-// noise and second station keep their ratios to the note as this instrument sounds it: the first
-// note on, before the synthesizer is attached, is measured on a few blocks rendered aside.
+// noise and second station keep their ratios to the note as this instrument sounds it: the note
+// the practice prepares (prepareNote, on the practice thread), or failing that its first note on,
+// is measured on blocks rendered aside before the synthesizer is attached. Measured on the timer
+// thread, those two seconds of audio would hold up the first element's tick.
 //
 // Threads: open and close on the practice thread; shortMsg on the practice thread before the timer
 // starts and on the timer thread after.
@@ -37,15 +39,21 @@ public:
     // `device_id` is 0; false without a SoundFont or without an audio device.
     bool open(int device_id) override;
     void shortMsg(std::uint32_t msg, TimeNs t) noexcept override;
+    // With band conditions, measures the note's level here, on the practice thread.
+    void prepareNote(std::uint32_t note_on) noexcept override;
     void close() noexcept override;
 
 private:
+    // Before the synthesizer is attached: sets the band's tone level from the note's.
+    void measure(std::uint32_t note_on) noexcept;
+
     AudioSystem& m_audio;
     Mixer* m_mixer = nullptr;
     std::unique_ptr<BuiltinSynth> m_synth;
     bool m_attached = false; // the mixer renders the synthesizer and takes its messages
     BandParams m_band_params;
     std::unique_ptr<BandConditions> m_band; // while open with band conditions
+    std::uint32_t m_measured_note = 0;      // the note-on whose level the band has
 };
 
 } // namespace tavy

@@ -23,6 +23,10 @@ void DeviceMidiOut::shortMsg(std::uint32_t msg, TimeNs t) noexcept {
     if (m_device) m_device->shortMsg(msg, t);
 }
 
+void DeviceMidiOut::prepareNote(std::uint32_t note_on) noexcept {
+    if (m_device) m_device->prepareNote(note_on);
+}
+
 void DeviceMidiOut::reset(TimeNs t) noexcept {
     if (m_device) m_device->reset(t);
 }

@@ -19,6 +19,7 @@ public:
 
     bool open(int device_id) override;
     void shortMsg(std::uint32_t msg, TimeNs t) noexcept override;
+    void prepareNote(std::uint32_t note_on) noexcept override;
     void reset(TimeNs t) noexcept override;
     void close() noexcept override;
 

@@ -54,6 +54,7 @@ void MIDISOUND::SetVoice(std::uint8_t program, std::uint8_t note, std::uint8_t v
     m_note_off_msg = packShortMsg(kNoteOn, note, 0);
     ShortMsg(kControlChange, kReverbDepth, reverb);
     if (program != 0) ShortMsg(kProgramChange, program - 1, 0);
+    if (m_open) m_device->prepareNote(m_note_on_msg);
 }
 
 void MIDISOUND::NoteOn(TimeNs t) noexcept {

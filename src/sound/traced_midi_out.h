@@ -17,6 +17,7 @@ public:
 
     bool open(int device_id) override { return m_device->open(device_id); }
     void shortMsg(std::uint32_t msg, TimeNs t) noexcept override;
+    void prepareNote(std::uint32_t note_on) noexcept override { m_device->prepareNote(note_on); }
     void reset(TimeNs t) noexcept override;
     void close() noexcept override { m_device->close(); }
 

@@ -46,26 +46,38 @@ private:
     std::atomic<bool> m_heard{false};
 };
 
+// With band conditions or without: the practice thread sets up (and with noise measures the
+// note it prepares), the timer thread plays, the audio thread renders, and close takes the
+// synthesizer back.
 TEST(BuiltinMidiOutThreads, synthesizerPassesFromThePracticeThreadToTheAudioThreadAndBack) {
     if (BuiltinSynth::findSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont";
-    ThreadedAudio audio;
-    BuiltinMidiOut midi(audio);
-    ASSERT_TRUE(midi.open(0));
-    midi.shortMsg(packShortMsg(0xC0, 80, 0), 0); // practice thread, before the timer starts
-    std::thread timer([&midi] {
-        for (int i = 0; i < 200; ++i) {
-            const TimeNs t = i * 10 * kNsPerMs;
-            midi.shortMsg(packShortMsg(0x90, 69, i % 2 == 0 ? 100 : 0), t);
-            std::this_thread::yield();
-        }
-    });
-    timer.join();
-    // The audio thread reaches the notes' frames in its own time.
-    for (int ms = 0; ms < 10'000 && !audio.heard(); ++ms)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    midi.reset(0);
-    midi.close(); // detaches while the audio thread renders, then frees the synthesizer
-    EXPECT_TRUE(audio.heard());
+    BandParams noisy;
+    noisy.noise_mode = 1;
+    for (const BandParams& band : {BandParams{}, noisy}) {
+        SCOPED_TRACE(band.active() ? "with noise" : "plain");
+        ThreadedAudio audio;
+        BuiltinMidiOut midi(audio, band);
+        ASSERT_TRUE(midi.open(0));
+        // Practice thread, before the timer starts.
+        midi.shortMsg(packShortMsg(0xC0, 80, 0), 0);
+        midi.prepareNote(packShortMsg(0x90, 69, 100));
+        std::thread timer([&midi] {
+            for (int i = 0; i < 200; ++i) {
+                const TimeNs t = i * 10 * kNsPerMs;
+                midi.shortMsg(packShortMsg(0x90, 69, i % 2 == 0 ? 100 : 0), t);
+                std::this_thread::yield();
+            }
+            // Once the synthesizer is the audio thread's, a note prepared is left alone.
+            midi.prepareNote(packShortMsg(0x90, 72, 100));
+        });
+        timer.join();
+        // The audio thread reaches the notes' frames in its own time.
+        for (int ms = 0; ms < 10'000 && !audio.heard(); ++ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        midi.reset(0);
+        midi.close(); // detaches while the audio thread renders, then frees the synthesizer
+        EXPECT_TRUE(audio.heard());
+    }
 }
 
 } // namespace

@@ -46,6 +46,17 @@ TEST_F(MidiSoundTest, setVoice_sendsReverbAndProgram_thenNoteOnAndVelocityZeroOf
     EXPECT_EQ(m_log.sent[3].t, 8 * kNsPerMs);
 }
 
+// The device prepares the very note-on the practice plays, as the set-up's program sounds it, so
+// the built-in synthesizer measures its level on this thread rather than at the first tick.
+TEST_F(MidiSoundTest, setVoice_preparesTheNoteItPlays_afterTheSetUp) {
+    auto midi = make();
+    m_log.clear();
+    midi->SetVoice(1, 64, 100, 0);
+    EXPECT_EQ(m_log.prepared, (std::vector<MidiLog::Prepared>{{0x644090, 2}}));
+    midi->NoteOn(0);
+    EXPECT_EQ(m_log.sent.back().msg, m_log.prepared.back().note_on);
+}
+
 TEST_F(MidiSoundTest, setVoice_mapsProgramsOneToOneHundredTwentyEight_toMidiProgramsFrom0) {
     auto midi = make();
     m_log.clear();

@@ -12,6 +12,7 @@ std::vector<std::uint32_t> MidiLog::messages() const {
 void MidiLog::clear() {
     calls.clear();
     sent.clear();
+    prepared.clear();
 }
 
 bool FakeMidiOut::open(int device_id) {
@@ -22,6 +23,10 @@ bool FakeMidiOut::open(int device_id) {
 
 void FakeMidiOut::shortMsg(std::uint32_t msg, TimeNs t) noexcept {
     m_log.sent.push_back({msg, t});
+}
+
+void FakeMidiOut::prepareNote(std::uint32_t note_on) noexcept {
+    m_log.prepared.push_back({note_on, m_log.sent.size()});
 }
 
 void FakeMidiOut::reset(TimeNs t) noexcept {

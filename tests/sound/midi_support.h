@@ -24,6 +24,12 @@ struct MidiLog {
     int opened_id = -1;
     std::vector<std::string> calls; // "open", "reset", "close"
     std::vector<Sent> sent;
+    struct Prepared {
+        std::uint32_t note_on;
+        std::size_t after_sent; // how many messages had been sent before it
+        bool operator==(const Prepared&) const = default;
+    };
+    std::vector<Prepared> prepared;
 
     std::vector<std::uint32_t> messages() const;
     void clear();
@@ -36,6 +42,7 @@ public:
 
     bool open(int device_id) override;
     void shortMsg(std::uint32_t msg, TimeNs t) noexcept override;
+    void prepareNote(std::uint32_t note_on) noexcept override;
     void reset(TimeNs t) noexcept override;
     void close() noexcept override;
 
