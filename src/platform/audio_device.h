@@ -1,8 +1,7 @@
 #pragma once
 // An audio output device: float stereo at a fixed rate, filled period by period by a renderer on
-// the device's own audio thread. PulseAudioDevice (a sound server), PipeWireDevice (a tone that
-// follows the key, where PipeWire plays the sound) and SdlAudioDevice (everything else) are the
-// product's; tests put a fake behind it.
+// the device's own audio thread. PulseAudioDevice (a sound server) and SdlAudioDevice (everything
+// else) are the product's; tests put a fake behind it.
 //
 // Threads: start, failed and destruction on one ordinary thread; the renderer runs on the audio
 // thread and must not allocate, lock or block. Destruction waits for a render in progress.

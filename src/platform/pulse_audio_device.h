@@ -55,8 +55,6 @@ public:
     std::uint64_t underflows() const noexcept override {
         return m_underflows.load(std::memory_order_relaxed);
     }
-    // The server is PipeWire's pulse server: PipeWire itself plays the desktop's sound.
-    bool servedByPipeWire() const { return m_server_is_pipewire; }
 
 private:
     PulseAudioDevice(int rate_hz, int period_frames, AudioUse use, Renderer& renderer);

@@ -1,6 +1,5 @@
 #include "sound/device_audio_system.h"
 
-#include "platform/pipe_wire_device.h"
 #include "platform/pulse_audio_device.h"
 #include "platform/sdl_audio_device.h"
 
@@ -32,18 +31,11 @@ std::unique_ptr<AudioDevice> openSystemAudioDevice(int index, int rate_hz, int p
     // interface, which says when a frame is heard. A driver named in SDL_AUDIODRIVER is the
     // user's choice, and SDL serves it, the devices it lists and a desktop without a server.
     const char* sdl_driver = std::getenv("SDL_AUDIODRIVER");
-    // A tone that follows the key goes to PipeWire's own interface where PipeWire plays the
-    // sound: its pulse server would add its own queue and cycle to the key's delay.
     if (index == 0 && (sdl_driver == nullptr || *sdl_driver == '\0')) {
         std::string server_error;
         if (auto device =
-                PulseAudioDevice::open(rate_hz, period_frames, use, renderer, server_error)) {
-            if (use == AudioUse::FollowingKey && device->servedByPipeWire())
-                if (auto native =
-                        PipeWireDevice::open(rate_hz, period_frames, renderer, server_error))
-                    return native;
+                PulseAudioDevice::open(rate_hz, period_frames, use, renderer, server_error))
             return device;
-        }
     }
     return SdlAudioDevice::open(index, rate_hz, period_frames, renderer, error);
 }
