@@ -10,7 +10,6 @@ asserts nothing.
 """
 
 import argparse
-import json
 import os
 import sys
 import tempfile
@@ -45,11 +44,8 @@ def run_server(name, args):
         switched = [on for on, _ in switched_tones]
         # What the audio path traced when it closed: late edges that moved the rest later, and
         # the times the stream ran dry.
-        with open(os.path.join(work, "events.jsonl"), encoding="utf-8") as f:
-            traced = [json.loads(line) for line in f]
-        for event in traced:
-            if event.get("ev") == "out" and event.get("op") in ("latency", "underflow"):
-                print(f"{name}: traced {event['op']} {event['args']}")
+        for event in practice_recording.audio_reports(os.path.join(work, "events.jsonl")):
+            print(f"{name}: traced {event['op']} {event['args']}")
     if len(heard) != len(presses) or len(switched) != len(presses):
         print(f"{name}: {len(presses)} presses, {len(switched)} tones switched on, "
               f"{len(heard)} heard: not comparable")

@@ -1,8 +1,8 @@
 #include "platform/pulse_audio_device.h"
 
-#include "platform/audio_thread_priority.h"
-
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
 
 #include <string_view>
 
@@ -56,6 +56,16 @@ public:
 private:
     pa_threaded_mainloop* m_mainloop;
 };
+
+// The stream's thread renders against the server's deadline: real-time scheduling where the
+// system grants it, a step above the practice's timer, so a busy machine does not run it dry.
+constexpr int kFifoPriorityAboveMin = 10;
+
+void raisePriority() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + kFifoPriorityAboveMin;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
 
 // Frees a mainloop time event when the wait it bounds ends, whichever way it ends (under the
 // mainloop's lock, like every call on the mainloop).
@@ -314,7 +324,7 @@ void PulseAudioDevice::onContextState(pa_context* context, void* user) {
     auto* self = static_cast<PulseAudioDevice*>(user);
     const pa_context_state_t state = pa_context_get_state(context);
     // On the mainloop thread, once, before any stream.
-    if (state == PA_CONTEXT_READY) raiseAudioThreadPriority();
+    if (state == PA_CONTEXT_READY) raisePriority();
     if (!PA_CONTEXT_IS_GOOD(state)) self->m_failed.store(true, std::memory_order_release);
     pa_threaded_mainloop_signal(self->m_mainloop, 0);
 }

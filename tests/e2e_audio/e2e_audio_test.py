@@ -5,7 +5,6 @@ recording must be an element of the timeline, every length the exact render's an
 timeline's within 1 ms (beyond the timeline's whole-ms resolution), from the first element on."""
 
 import argparse
-import json
 import os
 import signal
 import subprocess
@@ -56,9 +55,8 @@ def stalled_practice(server, cli):
         _, stderr = played.communicate(timeout=60)
         if played.returncode != 0:
             return f"tavy-cli ended with {played.returncode}: {stderr.strip()}"
-        with open(events, encoding="utf-8") as f:
-            traced = [json.loads(line) for line in f]
-    ran_dry = [e["args"] for e in traced if e.get("ev") == "out" and e.get("op") == "underflow"]
+        reported = practice_recording.audio_reports(events)
+    ran_dry = [e["args"] for e in reported if e["op"] == "underflow"]
     if not ran_dry:
         return "a stream played dry is not traced as underflow"
     times, opened_us, closed_us = ran_dry[0]
@@ -85,9 +83,7 @@ def side_tone(server, cli):
     with tempfile.TemporaryDirectory(prefix="tavy-side-tone-") as work:
         heard, switched, stderr = practice_recording.key_and_record(
             server, cli, work, SIDE_TONE_PRESSES, {"InstantSideTone": 1}, trace=True)
-        with open(os.path.join(work, "events.jsonl"), encoding="utf-8") as f:
-            reported = [e for e in map(json.loads, f)
-                        if e.get("ev") == "out" and e.get("op") in ("underflow", "latency")]
+        reported = practice_recording.audio_reports(os.path.join(work, "events.jsonl"))
     said = f" (tavy-cli said: {stderr.strip()})" if stderr.strip() else ""
     problems = []
     if len(heard) != len(SIDE_TONE_PRESSES) or len(switched) != len(SIDE_TONE_PRESSES):

@@ -97,6 +97,14 @@ def run_and_record(server, cli, workdir, cli_args, extra_env, timed):
     return recorded, tone_timeline.event_tones(events), played.stderr
 
 
+def audio_reports(events):
+    """What the audio path reported in an --events timeline written with --trace-output: the
+    "out" events of its late edges ("latency") and of the times it ran dry ("underflow")."""
+    with open(events, encoding="utf-8") as f:
+        return [e for e in map(json.loads, f)
+                if e.get("ev") == "out" and e.get("op") in ("latency", "underflow")]
+
+
 def recording_start_ns(recording):
     with open(recording + ".json", encoding="utf-8") as f:
         return json.load(f)["first_frame_monotonic_ns"]
