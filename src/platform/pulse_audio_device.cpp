@@ -17,9 +17,16 @@ constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
 // silence into the tone). PipeWire's pulse server lets only about two thirds of what is asked for
 // be queued, and before each of its requests the queue has fallen to a quarter of that, so there
 // it asks for sixteen (186 ms), whose low point stays above 60 ms. (PulseAudio given sixteen moves
-// its latency for the first seconds, and the first tones with it.) Requests of two periods keep
-// the server's own cycle (PipeWire's quantum follows what its clients ask for) from shrinking to a
-// few ms. A tone that follows the key keeps three of the key's shorter periods (17 ms) on
+// its latency for the first seconds, and the first tones with it.)
+//
+// Each request wakes the stream's thread, and on a laptop every wake-up costs power: PipeWire's
+// quantum follows what its clients ask for, so requests of four periods (46 ms) there halve the
+// wake-ups of two, and its queue still never runs low (six do let it, and the tones move). On
+// PulseAudio the requests follow the sink's latency, which it sets from the request: at four
+// periods its latency reports swing so far that commands come late and the practice's latency
+// grows by some 20 ms in its first seconds, so it keeps requests of two.
+//
+// A tone that follows the key keeps three of the key's shorter periods (17 ms) on
 // PulseAudio: each period queued is heard as the key's delay. (Given two, PulseAudio's delay grew
 // by some 2 ms a second, and the key's with it.) PipeWire's pulse server asked for four keeps
 // three and takes the fourth as its own cycle (half of what is asked above two requests), so the
@@ -33,7 +40,7 @@ struct QueueDepth {
 };
 constexpr QueueDepth queueDepthFor(AudioUse use, bool pipewire) {
     if (use == AudioUse::FollowingKey) return pipewire ? QueueDepth{4, 12, 1} : QueueDepth{3, 8, 1};
-    return pipewire ? QueueDepth{16, 32, 2} : QueueDepth{8, 16, 2};
+    return pipewire ? QueueDepth{16, 32, 4} : QueueDepth{8, 16, 2};
 }
 // The longest wait for a sink to start playing the stream, and how long its timing reports then
 // take to settle.
