@@ -41,8 +41,9 @@ public:
 
     static constexpr TimeNs kUnknownDelayNs = -1;
     // Audio thread, inside a render: how long until the first frame it renders is heard, as the
-    // device measures it; kUnknownDelayNs when it cannot tell, and the callback's own time then
-    // stands for the frame's.
+    // device measures it (less, where it says so, a steady latency behind its queue, which moves
+    // no frame); kUnknownDelayNs when it cannot tell, and the callback's own time then stands for
+    // the frame's.
     virtual TimeNs outputDelayNs() const noexcept { return kUnknownDelayNs; }
     // How much audio a device that measures its delay keeps queued ahead of the output, a steady
     // part of that delay. Audio thread; a device that ran dry may have deepened its queue since the

@@ -4,6 +4,8 @@
 #include <pulse/pulseaudio.h>
 #include <sched.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace tavy {
@@ -12,19 +14,14 @@ namespace {
 
 constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
 // Periods kept queued on the server at first, at most, and asked for at a time. What is listened to
-// keeps eight (93 ms) on PulseAudio: on a busy machine a wake-up of the server's or of ours comes
-// tens of ms late now and then, and the stream must not run dry meanwhile (it plays a hole of
-// silence into the tone). PipeWire's pulse server lets only about two thirds of what is asked for
-// be queued, and before each of its requests the queue has fallen to a quarter of that, so there
-// it asks for sixteen (186 ms), whose low point stays above 60 ms. (PulseAudio given sixteen moves
-// its latency for the first seconds, and the first tones with it.)
-//
-// Each request wakes the stream's thread, and on a laptop every wake-up costs power: PipeWire's
-// quantum follows what its clients ask for, so requests of four periods (46 ms) there halve the
-// wake-ups of two, and its queue still never runs low (six do let it, and the tones move). On
-// PulseAudio the requests follow the sink's latency, which it sets from the request: at four
-// periods its latency reports swing so far that commands come late and the practice's latency
-// grows by some 20 ms in its first seconds, so it keeps requests of two.
+// asks for sixteen (186 ms): on a busy machine a wake-up of the server's or of ours comes tens of
+// ms late now and then, and the stream must not run dry meanwhile (it plays a hole of silence into
+// the tone). PulseAudio keeps some three quarters of it in the stream and the rest as the sink's
+// latency; PipeWire's pulse server lets only about two thirds be queued, and its queue falls well
+// below that before each request. Each request wakes the stream's thread, and on a laptop every
+// wake-up costs power: requests of four periods (46 ms) wake it half as often as two do (PipeWire's
+// quantum follows what its clients ask for, PulseAudio sets the sink's latency from it), and the
+// queue still never runs low. (Given six, PipeWire's does, and the tones move.)
 //
 // A tone that follows the key keeps three of the key's shorter periods (17 ms) on
 // PulseAudio: each period queued is heard as the key's delay. (Given two, PulseAudio's delay grew
@@ -40,7 +37,7 @@ struct QueueDepth {
 };
 constexpr QueueDepth queueDepthFor(AudioUse use, bool pipewire) {
     if (use == AudioUse::FollowingKey) return pipewire ? QueueDepth{4, 12, 1} : QueueDepth{3, 8, 1};
-    return pipewire ? QueueDepth{16, 32, 4} : QueueDepth{8, 16, 2};
+    return QueueDepth{16, 32, 4};
 }
 // The longest wait for a sink to start playing the stream, and how long its timing reports then
 // take to settle.
@@ -292,8 +289,18 @@ void PulseAudioDevice::fill() noexcept {
 TimeNs PulseAudioDevice::serverLatencyNs() noexcept {
     pa_usec_t latency_us = 0;
     int negative = 0;
-    if (pa_stream_get_latency(m_stream, &latency_us, &negative) != 0) return kUnknownDelayNs;
-    return negative ? 0 : static_cast<TimeNs>(latency_us) * 1000;
+    const pa_timing_info* info = pa_stream_get_timing_info(m_stream);
+    if (!info || pa_stream_get_latency(m_stream, &latency_us, &negative) != 0)
+        return kUnknownDelayNs;
+    auto delay_us = static_cast<std::int64_t>(negative ? 0 : latency_us);
+    // What is listened to leaves the sink's steady latency out, as on PipeWire: what is left is
+    // the queue, which a wake-up's frames fill, so none of them stands for a time yet to come,
+    // however many are rendered at once, and a command is never late for its frame. A tone that
+    // follows the key keeps it in: there an edge is to sound as soon as it can, and one that
+    // comes late for its frame does.
+    if (m_use == AudioUse::Listening)
+        delay_us -= static_cast<std::int64_t>(info->configured_sink_usec);
+    return std::max<std::int64_t>(delay_us, 0) * 1000;
 }
 
 TimeNs PulseAudioDevice::queuedBeforeNextNs() noexcept {

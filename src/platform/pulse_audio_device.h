@@ -6,8 +6,9 @@
 // Unlike SDL's stream, which keeps a single period queued (less than PipeWire's cycle asks for at
 // once, so it runs dry) and cannot say when a frame plays, this one keeps a few periods queued (a
 // late wake-up of the server or of us does not run it dry) and tells the renderer how long until
-// its next frame is heard (outputDelayNs): on PulseAudio from the server's timing reports, on
-// PipeWire, whose reports drift, from what is queued before the frame.
+// its next frame is heard (outputDelayNs), for what is listened to less the sink's steady latency:
+// on PulseAudio from the server's timing reports, on PipeWire, whose reports drift, from what is
+// queued before the frame.
 //
 // Threads: open, start, failed and destruction on one ordinary thread; the renderer runs on the
 // stream's mainloop thread (libpulse's threaded mainloop) and must not allocate, lock or block.
@@ -62,7 +63,8 @@ private:
     // Mainloop thread: renders whole periods while the server has room for them.
     void fill() noexcept;
     // Mainloop thread: when the next frame written is heard, by the server's timing reports
-    // (what is queued before it plus the sink's latency).
+    // (what is queued before it plus what the sink holds); for what is listened to, less the
+    // sink's configured latency.
     TimeNs serverLatencyNs() noexcept;
     // Mainloop thread: what is queued before the next frame written, counted from the room the
     // server gives; the sink's steady latency is left out, and a wake-up's lateness with it.
