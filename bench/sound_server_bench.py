@@ -4,7 +4,8 @@ null sink, as the end-to-end audio test runs them, over many practices of mixed 
 Prints, per server: elements lost or cut, the p99 of the length error (against the exact render)
 and of the onset error after the constant latency (against the timeline), and that latency itself,
 from the timeline's command to the tone in the recording, measured with the recording and the
-timeline both on CLOCK_MONOTONIC; each practice that lost or cut an element is named as it ends.
+timeline both on CLOCK_MONOTONIC; each practice that lost or cut an element is named as it ends,
+with what the output reported of it (a stream run dry, late edges).
 Not a test: it asserts nothing.
 
     sound_server_bench.py --cli build/bin/tavy-cli --work build/sound-servers [--practices 100]
@@ -47,14 +48,17 @@ def run_server(name, args):
         for k in range(args.practices):
             speed = SPEEDS_CPM[k % len(SPEEDS_CPM)]
             text = practice_text(rng, speed)
-            result, count, _ = practice_recording.measure(server, args.cli, text, speed, 0.001,
-                                                          timed=True)
+            result, count, _, reported = practice_recording.measure(server, args.cli, text,
+                                                                    speed, 0.001, timed=True)
             elements += count
+            # What the output itself said of a practice that went wrong: a stream run dry or late
+            # edges, or nothing, when the fault lies past it (the server, the recorder).
+            said = "".join(f"; the output reported {e['op']} {e['args']}" for e in reported)
             if result.length_errors_s is None:
                 # Elements merged, split or missing: count the difference, at least one.
                 lost_or_cut += max(1, abs(result.tones - count))
                 print(f"  practice {k} ({speed} cpm, {text!r}): {result.tones} tones recorded "
-                      f"for {count} elements", flush=True)
+                      f"for {count} elements{said}", flush=True)
                 continue
             length_errors += [abs(e) for e in result.length_errors_s]
             onset_errors += [abs(e) for e in result.onset_errors_s]
@@ -63,7 +67,7 @@ def run_server(name, args):
             lost_or_cut += len(cut)
             for i, e in cut:
                 print(f"  practice {k} ({speed} cpm, {text!r}): element {i} of {count} cut by "
-                      f"{-e * 1000:.1f} ms", flush=True)
+                      f"{-e * 1000:.1f} ms{said}", flush=True)
     print(f"{name}: {args.practices} practices ({', '.join(map(str, SPEEDS_CPM))} cpm), "
           f"{elements} elements")
     print(f"  elements lost or cut       {lost_or_cut}")

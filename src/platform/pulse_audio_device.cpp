@@ -19,9 +19,11 @@ constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
 // the tone). PulseAudio keeps some three quarters of it in the stream and the rest as the sink's
 // latency; PipeWire's pulse server lets only about two thirds be queued, and its queue falls well
 // below that before each request. Each request wakes the stream's thread, and on a laptop every
-// wake-up costs power: requests of four periods (46 ms) wake it half as often as two do (PipeWire's
-// quantum follows what its clients ask for, PulseAudio sets the sink's latency from it), and the
-// queue still never runs low. (Given six, PipeWire's does, and the tones move.)
+// wake-up costs power: on PulseAudio, which sets the sink's latency from the request, requests of
+// four periods (46 ms) wake it half as often as two do, and the tones stay exact. PipeWire's
+// quantum follows what its clients ask for: given four there, a stalling machine lost or cut
+// elements past the stream (which never ran dry) a few times in a hundred practices, more often
+// than with two, so it keeps requests of two.
 //
 // A tone that follows the key keeps three of the key's shorter periods (17 ms) on
 // PulseAudio: each period queued is heard as the key's delay. (Given two, PulseAudio's delay grew
@@ -37,7 +39,7 @@ struct QueueDepth {
 };
 constexpr QueueDepth queueDepthFor(AudioUse use, bool pipewire) {
     if (use == AudioUse::FollowingKey) return pipewire ? QueueDepth{4, 12, 1} : QueueDepth{3, 8, 1};
-    return QueueDepth{16, 32, 4};
+    return pipewire ? QueueDepth{16, 32, 2} : QueueDepth{16, 32, 4};
 }
 // The longest wait for a sink to start playing the stream, and how long its timing reports then
 // take to settle.

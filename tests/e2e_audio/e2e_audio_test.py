@@ -117,12 +117,14 @@ def main():
     try:
         with make_server(args.server, args.work) as server:
             for text, speed in PRACTICES:
-                result, _, stderr = practice_recording.measure(server, args.cli, text, speed,
-                                                               TOLERANCE_S)
+                result, _, stderr, reported = practice_recording.measure(
+                    server, args.cli, text, speed, TOLERANCE_S)
                 label = f"{args.server}: {text.strip()!r} at {speed} cpm"
                 if result.problems:
                     said = f"\n  tavy-cli said: {stderr.strip()}" if stderr.strip() else ""
-                    failures.append(label + ":\n  " + "\n  ".join(result.problems[:10]) + said)
+                    traced = (f"\n  the output reported: {reported}" if reported else "")
+                    failures.append(label + ":\n  " + "\n  ".join(result.problems[:10]) + said +
+                                    traced)
                 else:
                     worst_length = max(map(abs, result.length_errors_s)) * 1000
                     worst_gap = max(map(abs, result.gap_errors_s), default=0) * 1000

@@ -45,12 +45,15 @@ def recorder_command(recording, timed):
 
 
 def play_and_record(server, cli, workdir, text, speed, settings=None, extra_env=None,
-                    timed=False):
+                    timed=False, trace=False):
     """Plays through `server` and returns (recorded tones, event tones, tavy-cli's stderr). With
     `timed`, the recording and the timeline are both placed on CLOCK_MONOTONIC, and the recorded
-    tones' times are the timeline's (so a tone's start less its onset is the latency)."""
-    return run_and_record(server, cli, workdir, practice_args(text, speed, settings or {}),
-                          extra_env, timed)
+    tones' times are the timeline's (so a tone's start less its onset is the latency). The
+    timeline is left in `workdir` as events.jsonl, with the output's own events when `trace`."""
+    args = practice_args(text, speed, settings or {})
+    if trace:
+        args.append("--trace-output")
+    return run_and_record(server, cli, workdir, args, extra_env, timed)
 
 
 def key_and_record(server, cli, workdir, presses, settings=None, timed=False, trace=False):
@@ -121,11 +124,14 @@ def timeline_origin_ns(events):
 
 def measure(server, cli, text, speed, tolerance_s, timed=False):
     """Plays, records and renders one practice, each with settings of its own, and compares.
-    Returns (the comparison, the number of elements in the timeline, tavy-cli's stderr); with
-    `timed`, the comparison's latency is measured on CLOCK_MONOTONIC."""
+    Returns (the comparison, the number of elements in the timeline, tavy-cli's stderr, what the
+    audio path reported as audio_reports gives it); with `timed`, the comparison's latency is
+    measured on CLOCK_MONOTONIC."""
     with tempfile.TemporaryDirectory(prefix="tavy-audio-") as work:
         config = {"XDG_CONFIG_HOME": os.path.join(work, "config")}
         recorded, events, stderr = play_and_record(server, cli, work, text, speed,
-                                                   extra_env=config, timed=timed)
+                                                   extra_env=config, timed=timed, trace=True)
+        reported = audio_reports(os.path.join(work, "events.jsonl"))
         reference = render(cli, work, text, speed, {}, dict(server.env, **config))
-    return tone_timeline.compare(recorded, reference, events, tolerance_s), len(events), stderr
+    return (tone_timeline.compare(recorded, reference, events, tolerance_s), len(events), stderr,
+            reported)
