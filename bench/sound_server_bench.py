@@ -53,7 +53,8 @@ def run_server(name, args):
             elements += count
             # What the output itself said of a practice that went wrong: a stream run dry or late
             # edges, or nothing, when the fault lies past it (the server, the recorder).
-            said = "".join(f"; the output reported {e['op']} {e['args']}" for e in reported)
+            said = (f"; the output reported {practice_recording.describe_reports(reported)}"
+                    if reported else "")
             if result.length_errors_s is None:
                 # Elements merged, split or missing: count the difference, at least one.
                 lost_or_cut += max(1, abs(result.tones - count))

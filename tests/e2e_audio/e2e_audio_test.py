@@ -97,8 +97,7 @@ def side_tone(server, cli):
                                 f"{tone.length_s * 1000:.2f} ms{said}")
     if problems and reported:
         print(f"{server.name}: side tone: the output reported "
-              + ", ".join(f"{e['op']} {e['args']}" for e in reported) + ": "
-              + "; ".join(problems))
+              f"{practice_recording.describe_reports(reported)}: " + "; ".join(problems))
         return []
     if not problems:
         worst = max(abs(t.length_s - (off - on)) for t, (on, off) in zip(heard, switched))
@@ -122,7 +121,9 @@ def main():
                 label = f"{args.server}: {text.strip()!r} at {speed} cpm"
                 if result.problems:
                     said = f"\n  tavy-cli said: {stderr.strip()}" if stderr.strip() else ""
-                    traced = (f"\n  the output reported: {reported}" if reported else "")
+                    traced = (f"\n  the output reported "
+                              f"{practice_recording.describe_reports(reported)}"
+                              if reported else "")
                     failures.append(label + ":\n  " + "\n  ".join(result.problems[:10]) + said +
                                     traced)
                 else:

@@ -50,10 +50,8 @@ def play_and_record(server, cli, workdir, text, speed, settings=None, extra_env=
     `timed`, the recording and the timeline are both placed on CLOCK_MONOTONIC, and the recorded
     tones' times are the timeline's (so a tone's start less its onset is the latency). The
     timeline is left in `workdir` as events.jsonl, with the output's own events when `trace`."""
-    args = practice_args(text, speed, settings or {})
-    if trace:
-        args.append("--trace-output")
-    return run_and_record(server, cli, workdir, args, extra_env, timed)
+    return run_and_record(server, cli, workdir, practice_args(text, speed, settings or {}),
+                          extra_env, timed, trace)
 
 
 def key_and_record(server, cli, workdir, presses, settings=None, timed=False, trace=False):
@@ -65,15 +63,15 @@ def key_and_record(server, cli, workdir, presses, settings=None, timed=False, tr
     with open(keys, "w", encoding="utf-8") as f:
         f.write("".join(f"{down} 1\n{up} 0\n" for down, up in presses))
     args = ["decode", "--keys", keys, "--tail", "1000", "--set", "SndSel=3", "--set", "DKMode=0"]
-    if trace:
-        args.append("--trace-output")
     for name, value in (settings or {}).items():
         args += ["--set", f"{name}={value}"]
     return run_and_record(server, cli, workdir, args, {"XDG_CONFIG_HOME": os.path.join(
-        workdir, "config")}, timed)
+        workdir, "config")}, timed, trace)
 
 
-def run_and_record(server, cli, workdir, cli_args, extra_env, timed):
+def run_and_record(server, cli, workdir, cli_args, extra_env, timed, trace):
+    if trace:
+        cli_args = [*cli_args, "--trace-output"]
     env = dict(server.env)
     env.update(extra_env or {})
     recording = os.path.join(workdir, "recording.wav")
@@ -106,6 +104,11 @@ def audio_reports(events):
     with open(events, encoding="utf-8") as f:
         return [e for e in map(json.loads, f)
                 if e.get("ev") == "out" and e.get("op") in ("latency", "underflow")]
+
+
+def describe_reports(reported):
+    """audio_reports as a line of text: "underflow [1, 93000, 104000], latency [...]"."""
+    return ", ".join(f"{e['op']} {e['args']}" for e in reported)
 
 
 def recording_start_ns(recording):
