@@ -295,6 +295,16 @@ TimeNs PulseAudioDevice::serverLatencyNs() noexcept {
     if (!info || pa_stream_get_latency(m_stream, &latency_us, &negative) != 0)
         return kUnknownDelayNs;
     auto delay_us = static_cast<std::int64_t>(negative ? 0 : latency_us);
+    // A stream the server stopped after it ran dry plays again with the next period written, and
+    // a frame written now is heard after what is queued before it. libpulse's latency holds the
+    // stream's time where it stood and counts every write since on top: seconds after a stall,
+    // which would move the rest of the practice seconds later.
+    if (!info->playing) {
+        const std::int64_t queued_bytes =
+            std::max<std::int64_t>(info->write_index - info->read_index, 0);
+        delay_us = queued_bytes / kFrameBytes * 1'000'000 / m_rate_hz +
+                   static_cast<std::int64_t>(info->sink_usec);
+    }
     // What is listened to leaves the sink's steady latency out, as on PipeWire: what is left is
     // the queue, which a wake-up's frames fill, so none of them stands for a time yet to come,
     // however many are rendered at once, and a command is never late for its frame. A tone that

@@ -36,6 +36,8 @@ STALL_TEXT = ("PARIS PARIS PARIS ", 100)
 # played.
 STALL_AFTER_S = 3.0
 STALL_S = 0.3
+# A stopped process resumes a scheduler's tick or two late, and its threads catch up in turn.
+STALL_SLACK_S = 0.1
 
 
 def stalled_practice(server, cli):
@@ -63,8 +65,16 @@ def stalled_practice(server, cli):
     # The stream asks for a period more each time it runs dry (of which PipeWire grants a share).
     if times < 1 or closed_us <= opened_us:
         return f"traced underflow {ran_dry[0]}: the queue was not deepened"
+    # The rest of the practice moves later by what the stall held it up, never by more: the
+    # commands issued after it are at most the stall late, and what the stream keeps queued
+    # covers part of that.
+    moved = [e["args"] for e in reported if e["op"] == "latency"]
+    added_us = moved[0][1] if moved else 0
+    if added_us > (STALL_S + STALL_SLACK_S) * 1e6:
+        return f"the rest of the practice moved {added_us / 1000:.0f} ms later (latency {moved[0]})"
     print(f"{server.name}: stalled {STALL_S * 1000:.0f} ms: ran dry {times} times, "
-          f"queued {opened_us / 1000:.1f} ms, then {closed_us / 1000:.1f} ms")
+          f"queued {opened_us / 1000:.1f} ms, then {closed_us / 1000:.1f} ms; the rest moved "
+          f"{added_us / 1000:.0f} ms later")
     return None
 
 
