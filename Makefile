@@ -7,6 +7,10 @@ CMAKE_GEN = -G Ninja
 FUZZ_SECONDS ?= 20
 # Warnings stop the test builds only; a user's `make run` builds with whatever the compiler says.
 WERROR ?= OFF
+# ccache keys on paths relative to the checkout, so a second clone or worktree of the same code
+# (a CI run beside a developer's tree) reuses the objects the first one built.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: run test deps deps-test build package test-plain test-asan test-tsan test-fuzz test-release test-sound-servers bench format clean
 
