@@ -302,8 +302,7 @@ TimeNs PulseAudioDevice::serverLatencyNs() noexcept {
     if (!info->playing) {
         const std::int64_t queued_bytes =
             std::max<std::int64_t>(info->write_index - info->read_index, 0);
-        delay_us = queued_bytes / kFrameBytes * 1'000'000 / m_rate_hz +
-                   static_cast<std::int64_t>(info->sink_usec);
+        delay_us = playingNs(queued_bytes) / 1000 + static_cast<std::int64_t>(info->sink_usec);
     }
     // What is listened to leaves the sink's steady latency out, as on PipeWire: what is left is
     // the queue, which a wake-up's frames fill, so none of them stands for a time yet to come,
@@ -315,15 +314,17 @@ TimeNs PulseAudioDevice::serverLatencyNs() noexcept {
     return std::max<std::int64_t>(delay_us, 0) * 1000;
 }
 
+TimeNs PulseAudioDevice::playingNs(std::int64_t bytes) const noexcept {
+    return bytes / kFrameBytes * 1000 * kNsPerMs / m_rate_hz;
+}
+
 TimeNs PulseAudioDevice::queuedBeforeNextNs() noexcept {
     const auto writable = static_cast<std::int64_t>(pa_stream_writable_size(m_stream));
-    return queuedNs() - writable / kFrameBytes * 1000 * kNsPerMs / m_rate_hz;
+    return queuedNs() - playingNs(writable);
 }
 
 void PulseAudioDevice::keepQueued(std::uint32_t tlength_bytes) noexcept {
-    m_queued_ns.store(static_cast<TimeNs>(tlength_bytes / kFrameBytes) * 1000 * kNsPerMs /
-                          m_rate_hz,
-                      std::memory_order_relaxed);
+    m_queued_ns.store(playingNs(tlength_bytes), std::memory_order_relaxed);
 }
 
 void PulseAudioDevice::deepenQueue() noexcept {

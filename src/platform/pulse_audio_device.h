@@ -71,6 +71,8 @@ private:
     TimeNs queuedBeforeNextNs() noexcept;
     // Mainloop thread: keeps what the server queues, `tlength_bytes`, as queuedNs.
     void keepQueued(std::uint32_t tlength_bytes) noexcept;
+    // How long `bytes` of the stream take to play.
+    TimeNs playingNs(std::int64_t bytes) const noexcept;
     // Mainloop thread, after the stream ran dry: asks the server to queue a period more, up to the
     // most for the stream's use.
     void deepenQueue() noexcept;
